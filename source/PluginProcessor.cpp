@@ -1,0 +1,196 @@
+#include "PluginProcessor.h"
+
+#include "OversamplingModes.h"
+#include "ParameterSpecs.h"
+
+#include <cmath>
+
+namespace
+{
+// +4.5 dB after the downsampler, whatever the mix and makeup settings.
+constexpr float kOutputGain = 1.678804f;
+
+const juce::String kProductName { "VEK Obelon Tube Compressor" };
+
+// A NaN or infinity would stick in the envelope and the oversampling filters for good.
+void replaceNonFiniteSamples (juce::AudioBuffer<float>& buffer) noexcept
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+    }
+}
+} // namespace
+
+NorrowAudioProcessor::NorrowAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, nullptr, juce::Identifier ("PARAMETERS"), createParameterLayout())
+{
+    parameterValues.threshold = parameters.getRawParameterValue (ParameterSpecs::threshold.id);
+    parameterValues.ratio = parameters.getRawParameterValue (ParameterSpecs::ratio.id);
+    parameterValues.attack = parameters.getRawParameterValue (ParameterSpecs::attack.id);
+    parameterValues.release = parameters.getRawParameterValue (ParameterSpecs::release.id);
+    parameterValues.makeup = parameters.getRawParameterValue (ParameterSpecs::makeup.id);
+    parameterValues.mix = parameters.getRawParameterValue (ParameterSpecs::mix.id);
+    parameterValues.bypass = parameters.getRawParameterValue (ParameterSpecs::bypass.id);
+}
+
+NorrowAudioProcessor::~NorrowAudioProcessor() = default;
+
+const juce::String NorrowAudioProcessor::getName() const { return kProductName; }
+
+void NorrowAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    rubyModel.reset (sampleRate);
+    updateOversamplingMode();
+    isPrepared = true;
+}
+
+void NorrowAudioProcessor::releaseResources()
+{
+    oversampling.reset();
+    isPrepared = false;
+}
+
+void NorrowAudioProcessor::updateOversamplingMode()
+{
+    int latency = 0;
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+        oversampling.reset();
+
+        oversamplerChannels = juce::jmax (1, getTotalNumInputChannels());
+        oversampling = std::make_unique<juce::dsp::Oversampling<float>> (
+            static_cast<size_t> (oversamplerChannels), OversamplingModes::stagesForMode (currentOsMode),
+            juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+        oversampling->initProcessing (static_cast<size_t> (maxSliceSamples));
+        oversampling->reset();
+
+        latency = juce::roundToInt (oversampling->getLatencyInSamples());
+        bypassDelay.prepare (oversamplerChannels, latency);
+    }
+
+    // Outside the lock: hosts may call back into the processor when the latency changes.
+    setLatencySamples (latency);
+}
+
+bool NorrowAudioProcessor::beginBlock (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (! isPrepared || buffer.getNumSamples() == 0 || buffer.getNumChannels() == 0)
+    {
+        buffer.clear();
+        return false;
+    }
+
+    replaceNonFiniteSamples (buffer);
+    return true;
+}
+
+void NorrowAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    if (! beginBlock (buffer))
+        return;
+
+    if (parameterValues.bypass->load() > 0.5f)
+    {
+        bypassDelay.process (buffer);
+        return;
+    }
+
+    bypassDelay.record (buffer);
+    runOversampledModel (buffer);
+}
+
+void NorrowAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    if (beginBlock (buffer))
+        bypassDelay.process (buffer);
+}
+
+void NorrowAudioProcessor::runOversampledModel (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto threshold = parameterValues.threshold->load();
+    const auto ratio = parameterValues.ratio->load();
+    const auto attack = parameterValues.attack->load();
+    const auto release = parameterValues.release->load();
+    const auto makeup = parameterValues.makeup->load();
+    const auto mix = parameterValues.mix->load();
+
+    rubyModel.setParameters (threshold, ratio, attack, release);
+    const auto gains = MixGains::fromParameters (mix, makeup);
+
+    const auto numChannels = oversampling != nullptr ? juce::jmin (buffer.getNumChannels(), oversamplerChannels)
+                                                     : buffer.getNumChannels();
+    auto hostBlock = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, static_cast<size_t> (numChannels));
+
+    const auto runModel = [this, &gains] (juce::dsp::AudioBlock<float> block)
+    {
+        float* channels[2] = { block.getChannelPointer (0),
+                               block.getNumChannels() > 1 ? block.getChannelPointer (1) : nullptr };
+        return rubyModel.process (channels, static_cast<int> (block.getNumChannels()),
+                                  static_cast<int> (block.getNumSamples()), gains, noiseGenerator);
+    };
+
+    float reductionSum = 0.0f;
+    size_t modelSamples = 0;
+
+    for (size_t start = 0; start < hostBlock.getNumSamples(); start += static_cast<size_t> (maxSliceSamples))
+    {
+        auto slice = hostBlock.getSubBlock (start, juce::jmin (static_cast<size_t> (maxSliceSamples),
+                                                               hostBlock.getNumSamples() - start));
+        if (oversampling != nullptr)
+        {
+            const auto upsampled = oversampling->processSamplesUp (slice);
+            reductionSum += runModel (upsampled);
+            modelSamples += upsampled.getNumSamples();
+            oversampling->processSamplesDown (slice);
+        }
+        else
+        {
+            reductionSum += runModel (slice);
+            modelSamples += slice.getNumSamples();
+        }
+    }
+
+    meterGainReductionDb.store (reductionSum / static_cast<float> (juce::jmax<size_t> (modelSamples, 1)));
+    buffer.applyGain (kOutputGain);
+}
+
+double NorrowAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool NorrowAudioProcessor::acceptsMidi() const { return false; }
+bool NorrowAudioProcessor::producesMidi() const { return false; }
+bool NorrowAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* NorrowAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool NorrowAudioProcessor::hasEditor() const { return true; }
+
+int NorrowAudioProcessor::getNumPrograms() { return 1; }
+int NorrowAudioProcessor::getCurrentProgram() { return 0; }
+void NorrowAudioProcessor::setCurrentProgram (int) {}
+const juce::String NorrowAudioProcessor::getProgramName (int) { return {}; }
+void NorrowAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool NorrowAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+
+    if (in == juce::AudioChannelSet::mono() && out == juce::AudioChannelSet::mono())
+        return true;
+
+    return in == juce::AudioChannelSet::stereo() && out == juce::AudioChannelSet::stereo();
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new NorrowAudioProcessor(); }

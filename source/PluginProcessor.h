@@ -1,0 +1,89 @@
+#pragma once
+
+#include "LatencyDelay.h"
+#include "RubyCompressor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <memory>
+
+class NorrowAudioProcessor final : public juce::AudioProcessor
+{
+public:
+    NorrowAudioProcessor();
+    ~NorrowAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Rebuilds the oversampler for currentOsMode under the callback lock and reports its latency.
+    // Message thread or host thread only, never the audio thread.
+    void updateOversamplingMode();
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // Longest slice the oversampler is prepared for; longer host blocks are processed in slices.
+    static constexpr int maxSliceSamples = 8192;
+
+    double uiScale = 1.0;
+    int currentOsMode = -1;
+
+private:
+    struct ParameterValues
+    {
+        std::atomic<float>* threshold = nullptr;
+        std::atomic<float>* ratio = nullptr;
+        std::atomic<float>* attack = nullptr;
+        std::atomic<float>* release = nullptr;
+        std::atomic<float>* makeup = nullptr;
+        std::atomic<float>* mix = nullptr;
+        std::atomic<float>* bypass = nullptr;
+    };
+
+    bool beginBlock (juce::AudioBuffer<float>& buffer) noexcept;
+    void runOversampledModel (juce::AudioBuffer<float>& buffer) noexcept;
+
+    RubyModel rubyModel;
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampling;
+    bool isPrepared = false;
+
+    // Per-instance generator: juce::Random::getSystemRandom() is shared by every thread.
+    juce::Random noiseGenerator;
+    LatencyDelay bypassDelay;
+    int oversamplerChannels = 1;
+    ParameterValues parameterValues;
+
+public:
+    std::atomic<float> meterGainReductionDb { 0.0f };
+    juce::AudioProcessorValueTreeState parameters;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NorrowAudioProcessor)
+};

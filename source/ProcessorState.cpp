@@ -1,0 +1,54 @@
+#include "PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Identifier kOsModeAttribute { "currentOsMode" };
+const juce::Identifier kUiScaleAttribute { "uiScale" };
+
+constexpr int kDefaultOsMode = -1;
+constexpr double kDefaultUiScale = 1.0;
+
+// Anything outside this range would open an empty or a screen-filling window.
+constexpr double kMinUiScale = 0.5;
+constexpr double kMaxUiScale = 4.0;
+
+double sanitisedUiScale (double scale)
+{
+    return std::isfinite (scale) && scale >= kMinUiScale && scale <= kMaxUiScale ? scale : kDefaultUiScale;
+}
+} // namespace
+
+void NorrowAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto xml = parameters.copyState().createXml();
+    xml->setAttribute (kOsModeAttribute, currentOsMode);
+    xml->setAttribute (kUiScaleAttribute, uiScale);
+
+    juce::MemoryOutputStream stream (destData, true);
+    xml->writeTo (stream);
+}
+
+void NorrowAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // A negative size would make JUCE read up to the first NUL, past what the caller handed us.
+    const auto text = data != nullptr && sizeInBytes > 0
+                          ? juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes)
+                          : juce::String();
+
+    if (const auto xml = juce::parseXML (text))
+    {
+        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+        currentOsMode = xml->getIntAttribute (kOsModeAttribute, kDefaultOsMode);
+        // Stored as a float on purpose: the scale has always round-tripped through single precision.
+        uiScale = sanitisedUiScale (static_cast<float> (xml->getDoubleAttribute (kUiScaleAttribute, kDefaultUiScale)));
+    }
+    else
+    {
+        currentOsMode = kDefaultOsMode;
+        uiScale = kDefaultUiScale;
+    }
+
+    updateOversamplingMode();
+}

@@ -1,0 +1,141 @@
+#include "RubyCompressor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Two-sample RMS scale. Deliberately the four-digit literal, not 1/sqrt(2): the sound was tuned with it.
+constexpr float kRmsScale = 0.7071f;
+constexpr float kAttackSlowdown = 0.5f;
+constexpr float kReleaseLevelSpeedup = 0.3f;
+constexpr float kEnvelopeFloor = 0.000001f;
+constexpr float kLevelFloorDb = -100.0f;
+constexpr float kHalfKneeDb = 3.0f;
+constexpr float kKneeWidthDb = 2.0f * kHalfKneeDb;
+constexpr float kMaxGainReductionDb = 60.0f;
+constexpr float kMakeupMuteBelowDb = -100.0f;
+constexpr float kMinTimeMs = 1.0f;
+
+constexpr float kNoisePole = 0.98f;
+constexpr float kNoiseInput = 0.02f;
+constexpr float kNoiseLevel = 0.00001f;
+
+constexpr float kTubeDrive = 1.02f;
+constexpr float kTubeSoftening = 0.00002f;
+constexpr float kHarmonicAmount = 0.0001f;
+constexpr float kSecondHarmonicWeight = 0.8f;
+constexpr float kThirdHarmonicWeight = 0.2f;
+
+float decibelsToGain (float decibels) noexcept { return std::pow (10.0f, decibels * 0.05f); }
+} // namespace
+
+MixGains MixGains::fromParameters (float mix, float makeupDb) noexcept
+{
+    return { mix, 1.0f - mix, makeupDb > kMakeupMuteBelowDb ? decibelsToGain (makeupDb) : 0.0f };
+}
+
+float RubyModel::timeConstantCoefficient (float rate, float milliseconds) noexcept
+{
+    return 1.0f - std::exp (-1.0f / (rate * (std::max (milliseconds, kMinTimeMs) / 1000.0f)));
+}
+
+float RubyModel::gainReductionForOvershoot (float overDb, float currentRatio) noexcept
+{
+    const auto slope = 1.0f - 1.0f / currentRatio;
+    float reduction = 0.0f;
+
+    if (overDb <= -kHalfKneeDb)
+        reduction = 0.0f;
+    else if (overDb < kHalfKneeDb)
+    {
+        const auto depth = (overDb + kHalfKneeDb) / kKneeWidthDb;
+        reduction = slope * depth * depth * kHalfKneeDb;
+    }
+    else
+        reduction = overDb - overDb / currentRatio;
+
+    return std::clamp (reduction, 0.0f, kMaxGainReductionDb);
+}
+
+void RubyModel::reset (double hostSampleRate) noexcept
+{
+    sampleRate = static_cast<float> (hostSampleRate);
+    attackCoeff = timeConstantCoefficient (sampleRate, attackMs);
+    releaseCoeff = timeConstantCoefficient (sampleRate, releaseMs);
+    envelope = 0.0f;
+    previousPeak = 0.0f;
+    gainReductionDb = 0.0f;
+    noiseState = {};
+}
+
+void RubyModel::setParameters (float newThresholdDb, float newRatio, float newAttackMs,
+                               float newReleaseMs) noexcept
+{
+    thresholdDb = newThresholdDb;
+    ratio = std::max (newRatio, 1.0f);
+    attackMs = newAttackMs;
+    releaseMs = newReleaseMs;
+    attackCoeff = timeConstantCoefficient (sampleRate, attackMs);
+    releaseCoeff = timeConstantCoefficient (sampleRate, releaseMs);
+}
+
+// Returns the linear gain for this sample and leaves the reduction in gainReductionDb.
+float RubyModel::updateDetector (float peak) noexcept
+{
+    const auto level = std::sqrt (peak * peak + previousPeak * previousPeak) * kRmsScale;
+    previousPeak = peak;
+
+    // Release speeds up at high levels; the envelope before this sample's update decides.
+    const auto k = level > envelope ? attackCoeff * kAttackSlowdown
+                                    : (envelope * kReleaseLevelSpeedup + 1.0f) * releaseCoeff;
+    envelope = k * level + envelope * (1.0f - k);
+
+    const auto floored = envelope + kEnvelopeFloor;
+    const auto levelDb = floored > 0.0f ? std::max (std::log10 (floored) * 20.0f, kLevelFloorDb) : kLevelFloorDb;
+
+    gainReductionDb = gainReductionForOvershoot (levelDb - thresholdDb, ratio);
+    return decibelsToGain (-gainReductionDb);
+}
+
+void RubyModel::advanceNoise (juce::Random& noise) noexcept
+{
+    for (auto& state : noiseState)
+        state = kNoisePole * state + kNoiseInput * (2.0f * noise.nextFloat() - 1.0f);
+}
+
+float RubyModel::tubeStage (float x, float gain, float noiseValue, const MixGains& gains) const noexcept
+{
+    const auto t = std::tanh (x * gain * kTubeDrive);
+    const auto v = t * (1.0f - kTubeSoftening * t * t);
+    auto w = v + kHarmonicAmount
+                     * (kSecondHarmonicWeight * std::tanh (2.0f * v) + kThirdHarmonicWeight * std::tanh (3.0f * v) - v);
+    w = w + kNoiseLevel * noiseValue;
+    const auto y = w * (1.0f - cubicAmount * w * w);
+    return (y * gains.wet + x * gains.dry) * gains.makeup;
+}
+
+float RubyModel::process (float* const* channels, int numChannels, int numSamples, const MixGains& gains,
+                          juce::Random& noise) noexcept
+{
+    float* const left = channels[0];
+    float* const right = numChannels > 1 ? channels[1] : nullptr;
+    float reductionSum = 0.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x0 = left[i];
+        const auto x1 = right != nullptr ? right[i] : x0;
+        const auto gain = updateDetector (std::max (std::abs (x0), std::abs (x1)));
+
+        advanceNoise (noise);
+
+        left[i] = tubeStage (x0, gain, noiseState[0], gains);
+        if (right != nullptr)
+            right[i] = tubeStage (x1, gain, noiseState[1], gains);
+
+        reductionSum += gainReductionDb;
+    }
+
+    return reductionSum;
+}
