@@ -1,0 +1,281 @@
+#include "CompressorReference.h"
+#include "OversamplingModes.h"
+#include "ProcessorTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace testing_helpers;
+
+namespace
+{
+constexpr float kOutputGain = 1.678804f;
+
+std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int channels, size_t stages)
+{
+    auto oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
+        static_cast<size_t> (channels), stages, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    oversampler->initProcessing (8192);
+    oversampler->reset();
+    return oversampler;
+}
+
+struct ModeCase
+{
+    int mode;
+    size_t expectedStages;
+};
+
+void PrintTo (const ModeCase& c, std::ostream* os) { *os << "mode " << c.mode; }
+
+class EveryMode : public ::testing::TestWithParam<ModeCase>
+{
+};
+
+// The processor's output equals JUCE's oversampler wrapped around the double-precision reference
+// model at the expected factor, followed by +4.5 dB. Modes outside -1..1 run at 2x.
+TEST_P (EveryMode, ProcessorMatchesReferencePipelineAtTheModesFactor)
+{
+    const auto [mode, stages] = GetParam();
+    constexpr int blockSize = 480;
+    constexpr int numBlocks = 40;
+    constexpr double rate = 48000.0;
+
+    auto processor = makeProcessor (2, mode, rate, blockSize);
+    setParameter (*processor, "threshold", -30.0f);
+    setParameter (*processor, "ratio", 6.0f);
+    setParameter (*processor, "attack", 2.0f);
+    setParameter (*processor, "release", 80.0f);
+    setParameter (*processor, "makeup", 3.0f);
+    setParameter (*processor, "mix", 0.9f);
+
+    auto input = makeSine (2, blockSize * numBlocks, 150.0, rate, 0.8f);
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        input.applyGain (i, 1, i < 8000 ? 0.1f : 1.0f);
+
+    const auto output = processInBlocks (*processor, input, blockSize);
+
+    auto oversampler = makeOversampler (2, stages);
+    CompressorReference reference ({ rate, -30.0, 6.0, 2.0, 80.0, 3.0, 0.9 });
+    juce::Random unusedNoise (1);
+    auto expected = input;
+    double lastBlockReduction = 0.0;
+
+    for (int start = 0; start < expected.getNumSamples(); start += blockSize)
+    {
+        auto block = juce::dsp::AudioBlock<float> (expected).getSubBlock (static_cast<size_t> (start), blockSize);
+        auto up = oversampler->processSamplesUp (block);
+        std::vector<std::vector<double>> channels (2);
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < up.getNumSamples(); ++i)
+                channels[ch].push_back (up.getSample (static_cast<int> (ch), static_cast<int> (i)));
+
+        const auto reductions = reference.process (channels, unusedNoise);
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < up.getNumSamples(); ++i)
+                up.setSample (static_cast<int> (ch), static_cast<int> (i), static_cast<float> (channels[ch][i]));
+        oversampler->processSamplesDown (block);
+
+        lastBlockReduction = 0.0;
+        for (auto r : reductions)
+            lastBlockReduction += r;
+        lastBlockReduction /= static_cast<double> (reductions.size());
+        ASSERT_EQ (reductions.size(), blockSize * (size_t { 1 } << stages));
+    }
+    expected.applyGain (kOutputGain);
+
+    EXPECT_LT (maxAbsDifference (output, expected), 2.0e-4f);
+    EXPECT_GT (lastBlockReduction, 3.0) << "the signal should be compressed";
+    EXPECT_NEAR (processor->meterGainReductionDb.load(), lastBlockReduction, 2.0e-3);
+}
+
+TEST_P (EveryMode, ReportsTheOversamplersLatencyAndBypassDelaysByIt)
+{
+    const auto [mode, stages] = GetParam();
+    auto processor = makeProcessor (2, mode);
+
+    const auto expectedLatency = juce::roundToInt (makeOversampler (2, stages)->getLatencyInSamples());
+    EXPECT_EQ (processor->getLatencySamples(), expectedLatency);
+    EXPECT_EQ (processor->getLatencySamples(), stages == 1 ? 4 : 6);
+    EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
+
+    // A low tone with mix 0 is only delayed and scaled: find the delay from its phase.
+    setParameter (*processor, "mix", 0.0f);
+    constexpr double rate = 48000.0, frequency = 60.0;
+    const auto input = makeSine (1, 48000, frequency, rate, 0.5f);
+    juce::AudioBuffer<float> stereoInput (2, input.getNumSamples());
+    stereoInput.copyFrom (0, 0, input, 0, 0, input.getNumSamples());
+    stereoInput.copyFrom (1, 0, input, 0, 0, input.getNumSamples());
+    const auto output = processInBlocks (*processor, stereoInput, 512);
+
+    double inPhase[2] = {}, outPhase[2] = {};
+    for (int i = 24000; i < 48000; ++i)
+    {
+        const auto w = juce::MathConstants<double>::twoPi * frequency * i / rate;
+        inPhase[0] += stereoInput.getSample (0, i) * std::cos (w);
+        inPhase[1] += stereoInput.getSample (0, i) * std::sin (w);
+        outPhase[0] += output.getSample (0, i) * std::cos (w);
+        outPhase[1] += output.getSample (0, i) * std::sin (w);
+    }
+    auto phaseLag = std::atan2 (inPhase[0], inPhase[1]) - std::atan2 (outPhase[0], outPhase[1]);
+    const auto measuredDelay = phaseLag / (juce::MathConstants<double>::twoPi * frequency / rate);
+    EXPECT_NEAR (measuredDelay, processor->getLatencySamples(), 0.5);
+
+    // Bypass: exactly the input, shifted by the same latency.
+    setParameter (*processor, "bypass", 1.0f);
+    const auto bypassInput = makeSine (2, 2000, 997.0, rate, 0.3f);
+    const auto bypassed = processInBlocks (*processor, bypassInput, 128);
+    const auto latency = processor->getLatencySamples();
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = latency; i < bypassInput.getNumSamples(); ++i)
+            ASSERT_EQ (bypassed.getSample (ch, i), bypassInput.getSample (ch, i - latency)) << "sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (Modes, EveryMode,
+                          ::testing::Values (ModeCase { -1, 1 }, ModeCase { 0, 2 }, ModeCase { 1, 3 },
+                                             ModeCase { 2, 1 }, ModeCase { -7, 1 }),
+                          [] (const auto& paramInfo)
+                          { return "Mode" + std::to_string (paramInfo.index) + "Stages" + std::to_string (paramInfo.param.expectedStages); });
+
+TEST (Oversampling, RebuildClearsTheFilters)
+{
+    for (const bool rebuild : { false, true })
+    {
+        auto processor = makeProcessor (2, 1);
+        setParameter (*processor, "mix", 0.0f);
+        processInBlocks (*processor, makeSine (2, 512, 5000.0, 48000.0, 1.0f), 512);
+
+        if (rebuild)
+            processor->updateOversamplingMode();
+
+        juce::AudioBuffer<float> silence (2, 64);
+        silence.clear();
+        const auto out = processInBlocks (*processor, silence, 64);
+        if (rebuild)
+            EXPECT_EQ (out.getMagnitude (0, 64), 0.0f);
+        else
+            EXPECT_GT (out.getMagnitude (0, 64), 1.0e-3f) << "control: the filters ring without a rebuild";
+    }
+}
+
+TEST (Oversampling, HostBypassAndBypassParameterShareTheDelayAndFreezeTheModel)
+{
+    auto processor = makeProcessor (2, 0);
+    setParameter (*processor, "threshold", -40.0f);
+    processInBlocks (*processor, makeSine (2, 4800, 200.0, 48000.0, 0.9f), 480);
+    const auto meter = processor->meterGainReductionDb.load();
+    ASSERT_GT (meter, 1.0f);
+
+    // The host's bypass continues the same delay line the active path recorded.
+    const auto input = makeSine (2, 960, 440.0, 48000.0, 0.5f);
+    auto block = input;
+    juce::MidiBuffer midi;
+    processor->processBlockBypassed (block, midi);
+    const auto latency = processor->getLatencySamples();
+    for (int i = latency; i < 960; ++i)
+        ASSERT_EQ (block.getSample (1, i), input.getSample (1, i - latency));
+
+    setParameter (*processor, "bypass", 1.0f);
+    processInBlocks (*processor, makeSine (2, 4800, 200.0, 48000.0, 0.01f), 480);
+    EXPECT_EQ (processor->meterGainReductionDb.load(), meter);
+}
+
+TEST (Oversampling, ModeRebuildsWhileAnotherThreadProcesses)
+{
+    auto processor = makeProcessor (2, -1);
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::atomic<bool> allFinite { true };
+
+    std::thread audio (
+        [&]
+        {
+            auto buffer = makeSine (2, 512, 1000.0, 48000.0, 0.7f);
+            juce::MidiBuffer midi;
+            while (running.load())
+            {
+                auto block = buffer;
+                {
+                    const juce::ScopedLock lock (processor->getCallbackLock());
+                    processor->processBlock (block, midi);
+                }
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 512; ++i)
+                        if (! std::isfinite (block.getSample (ch, i)))
+                            allFinite = false;
+                ++blocks;
+            }
+        });
+
+    for (int i = 0; i < 60; ++i)
+    {
+        processor->currentOsMode = (i % 3) - 1;
+        processor->updateOversamplingMode();
+    }
+
+    while (blocks.load() < 50)
+        std::this_thread::yield();
+    running = false;
+    audio.join();
+
+    EXPECT_TRUE (allFinite.load());
+    EXPECT_EQ (processor->getLatencySamples(), 6);
+}
+
+TEST (Oversampling, MixZeroIsTheOversamplerRoundTripTimesOutputGain)
+{
+    for (const auto mode : { -1, 0, 1 })
+    {
+        auto processor = makeProcessor (2, mode);
+        setParameter (*processor, "mix", 0.0f);
+        const auto input = makeSine (2, 4800, 1234.0, 48000.0, 0.6f);
+        const auto output = processInBlocks (*processor, input, 480);
+
+        auto expected = input;
+        auto oversampler = makeOversampler (2, OversamplingModes::stagesForMode (mode));
+        for (int start = 0; start < expected.getNumSamples(); start += 480)
+        {
+            auto block = juce::dsp::AudioBlock<float> (expected).getSubBlock (static_cast<size_t> (start), 480);
+            oversampler->processSamplesUp (block);
+            oversampler->processSamplesDown (block);
+        }
+        expected.applyGain (kOutputGain);
+
+        EXPECT_LT (maxAbsDifference (output, expected), 1.0e-6f) << "mode " << mode;
+    }
+}
+
+TEST (Oversampling, SmallSignalGainIsAboutFourPointSevenDecibels)
+{
+    auto processor = makeProcessor (2, -1);
+    setParameter (*processor, "threshold", 0.0f);
+    const auto input = makeSine (2, 48000, 500.0, 48000.0, 0.001f);
+    const auto output = processInBlocks (*processor, input, 512);
+
+    const auto gain = output.getRMSLevel (0, 24000, 24000) / input.getRMSLevel (0, 24000, 24000);
+    EXPECT_NEAR (gain, 1.02f * 1.00012f * kOutputGain, 2.0e-3f);
+    EXPECT_NEAR (gain, 1.7126f, 2.0e-3f);
+}
+
+TEST (Oversampling, SilenceWithWetSignalCarriesFaintNoiseOnly)
+{
+    for (const auto mix : { 1.0f, 0.0f })
+    {
+        auto processor = makeProcessor (1, -1);
+        setParameter (*processor, "mix", mix);
+        juce::AudioBuffer<float> silence (1, 48000);
+        silence.clear();
+        const auto out = processInBlocks (*processor, silence, 512);
+        const auto peak = out.getMagnitude (0, 0, 48000);
+        if (mix > 0.0f)
+        {
+            EXPECT_GT (peak, 0.0f);
+            EXPECT_LT (peak, 1.0e-5f);
+        }
+        else
+            EXPECT_EQ (peak, 0.0f);
+    }
+}
+} // namespace

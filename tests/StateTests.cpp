@@ -1,0 +1,205 @@
+#include "ProcessorTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_helpers;
+
+namespace
+{
+juce::MemoryBlock saveState (NorrowAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void loadState (NorrowAudioProcessor& processor, const juce::String& text)
+{
+    processor.setStateInformation (text.toRawUTF8(), static_cast<int> (text.getNumBytesAsUTF8()));
+}
+
+float valueOf (NorrowAudioProcessor& processor, const char* id)
+{
+    return processor.parameters.getRawParameterValue (id)->load();
+}
+
+// Saved sessions depend on these bytes staying the same.
+const char* const kNewInstanceDocument =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+    "\r\n"
+    "<PARAMETERS currentOsMode=\"-1\" uiScale=\"1.0\">\r\n"
+    "  <PARAM id=\"attack\" value=\"1.200000047683716\"/>\r\n"
+    "  <PARAM id=\"bypass\" value=\"0.0\"/>\r\n"
+    "  <PARAM id=\"makeup\" value=\"0.0\"/>\r\n"
+    "  <PARAM id=\"mix\" value=\"1.0\"/>\r\n"
+    "  <PARAM id=\"normalMode\" value=\"1.0\"/>\r\n"
+    "  <PARAM id=\"ratio\" value=\"2.099999904632568\"/>\r\n"
+    "  <PARAM id=\"release\" value=\"175.0\"/>\r\n"
+    "  <PARAM id=\"threshold\" value=\"-12.0\"/>\r\n"
+    "</PARAMETERS>\r\n";
+
+TEST (State, NewInstanceWritesTheExactDocument)
+{
+    NorrowAudioProcessor processor;
+    const auto block = saveState (processor);
+    EXPECT_EQ (block.toString(), kNewInstanceDocument);
+    EXPECT_EQ (std::memchr (block.getData(), 0, block.getSize()), nullptr);
+}
+
+TEST (State, AppendsToExistingBytes)
+{
+    NorrowAudioProcessor processor;
+    juce::MemoryBlock block ("head", 4);
+    processor.getStateInformation (block);
+    EXPECT_EQ (block.toString(), juce::String ("head") + kNewInstanceDocument);
+}
+
+TEST (State, EveryValueRoundTrips)
+{
+    for (const auto scale : { 1.0, 1.25, 1.5, 1.75, 2.0 })
+    {
+        NorrowAudioProcessor source;
+        setParameter (source, "threshold", -33.3f);
+        setParameter (source, "ratio", 7.35f);
+        setParameter (source, "attack", 42.7f);
+        setParameter (source, "release", 333.0f);
+        setParameter (source, "makeup", -7.9f);
+        setParameter (source, "mix", 0.37f);
+        setParameter (source, "normalMode", 0.0f);
+        setParameter (source, "bypass", 1.0f);
+        source.currentOsMode = 1;
+        source.uiScale = scale;
+        const auto block = saveState (source);
+
+        NorrowAudioProcessor restored;
+        restored.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+        for (const auto* parameter : source.getParameters())
+        {
+            const auto id = dynamic_cast<const juce::RangedAudioParameter*> (parameter)->getParameterID();
+            EXPECT_EQ (valueOf (restored, id.toRawUTF8()), valueOf (source, id.toRawUTF8())) << id;
+        }
+        EXPECT_EQ (restored.currentOsMode, 1);
+        EXPECT_EQ (restored.uiScale, scale);
+        EXPECT_EQ (saveState (restored), block) << "a restored state saves the same bytes";
+    }
+}
+
+struct LenientCase
+{
+    const char* name;
+    const char* document;
+    int expectedMode;
+    double expectedScale;
+    bool parametersReset; // true: all defaults; false: unchanged from the customised values
+};
+
+void PrintTo (const LenientCase& c, std::ostream* os) { *os << c.name; }
+
+class LenientLoading : public ::testing::TestWithParam<LenientCase>
+{
+};
+
+TEST_P (LenientLoading, RestoresWhatItCanAndRebuilds)
+{
+    const auto& c = GetParam();
+    auto processor = makeProcessor (2, 1);
+    processor->uiScale = 1.75;
+    setParameter (*processor, "threshold", -40.0f);
+    setParameter (*processor, "mix", 0.5f);
+    ASSERT_EQ (processor->getLatencySamples(), 6);
+
+    loadState (*processor, c.document);
+
+    EXPECT_EQ (processor->currentOsMode, c.expectedMode);
+    EXPECT_EQ (processor->uiScale, c.expectedScale);
+    EXPECT_EQ (valueOf (*processor, "threshold"), c.parametersReset ? -12.0f : -40.0f);
+    EXPECT_EQ (valueOf (*processor, "mix"), c.parametersReset ? 1.0f : 0.5f);
+    // The rebuild always happens: a 2x mode reports the 2x latency.
+    if (c.expectedMode != 0 && c.expectedMode != 1)
+    {
+        EXPECT_EQ (processor->getLatencySamples(), 4);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Documents, LenientLoading,
+    ::testing::Values (
+        LenientCase { "Empty", "", -1, 1.0, false },
+        LenientCase { "NotXml", "VC2!garbage", -1, 1.0, false },
+        LenientCase { "BareRoot", "<PARAMETERS/>", -1, 1.0, true },
+        LenientCase { "HyperAndOneAndAHalf", "<PARAMETERS currentOsMode=\"1\" uiScale=\"1.5\"/>", 1, 1.5, true },
+        LenientCase { "LeadingBlank", "<PARAMETERS currentOsMode=\" 0\"/>", 0, 1.0, true },
+        LenientCase { "NotANumber", "<PARAMETERS currentOsMode=\"abc\"/>", 0, 1.0, true },
+        LenientCase { "UnknownModeStays", "<PARAMETERS currentOsMode=\"2\"/>", 2, 1.0, true },
+        LenientCase { "ScaleThree", "<PARAMETERS uiScale=\"3\"/>", -1, 3.0, true },
+        LenientCase { "ScaleZero", "<PARAMETERS uiScale=\"0\"/>", -1, 1.0, true },
+        LenientCase { "ScaleNegative", "<PARAMETERS uiScale=\"-2\"/>", -1, 1.0, true },
+        LenientCase { "ScaleHuge", "<PARAMETERS uiScale=\"40\"/>", -1, 1.0, true },
+        LenientCase { "ScaleNotFinite", "<PARAMETERS uiScale=\"inf\"/>", -1, 1.0, true },
+        LenientCase { "ScaleHalf", "<PARAMETERS uiScale=\"0.5\"/>", -1, 0.5, true },
+        LenientCase { "OtherRootTag", "<SOMETHING><PARAM id=\"threshold\" value=\"-40\"/><PARAM id=\"mix\" value=\"0.5\"/>"
+                                      "</SOMETHING>",
+                      -1, 1.0, false }),
+    [] (const auto& paramInfo) { return std::string (paramInfo.param.name); });
+
+TEST (State, ValuesAreClampedAndMissingOnesReturnToDefault)
+{
+    NorrowAudioProcessor processor;
+    setParameter (processor, "release", 400.0f);
+    setParameter (processor, "makeup", 10.0f);
+    loadState (processor, "<PARAMETERS><PARAM id=\"ratio\" value=\"99\"/><PARAM id=\"attack\" value=\"-5\"/>"
+                          "<OTHER id=\"threshold\" value=\"-20\"/><PARAM id=\"makeup\"/></PARAMETERS>");
+
+    EXPECT_EQ (valueOf (processor, "ratio"), 20.0f);
+    EXPECT_EQ (valueOf (processor, "attack"), 0.1f);
+    EXPECT_EQ (valueOf (processor, "threshold"), -20.0f) << "matched by id whatever the element's tag";
+    EXPECT_EQ (valueOf (processor, "release"), 175.0f);
+    EXPECT_EQ (valueOf (processor, "makeup"), 0.0f);
+}
+
+TEST (State, ForeignRootAndExtraContentAreWrittenBack)
+{
+    NorrowAudioProcessor processor;
+    loadState (processor, "<SESSION extra=\"keep\" uiScale=\"2\"><NOTE text=\"hi\"/></SESSION>");
+    processor.uiScale = 1.25;
+    const auto saved = saveState (processor).toString();
+
+    EXPECT_TRUE (saved.contains ("<SESSION extra=\"keep\" uiScale=\"1.25\" currentOsMode=\"-1\">")) << saved;
+    EXPECT_TRUE (saved.contains ("<NOTE text=\"hi\"/>")) << saved;
+    EXPECT_EQ (saved.indexOf ("uiScale"), saved.lastIndexOf ("uiScale"));
+}
+
+TEST (State, NegativeOrNullSizeReadsNothing)
+{
+    NorrowAudioProcessor processor;
+    setParameter (processor, "threshold", -40.0f);
+    const juce::String document ("<PARAMETERS currentOsMode=\"1\" uiScale=\"2\"/>");
+
+    processor.setStateInformation (document.toRawUTF8(), -1);
+    EXPECT_EQ (processor.currentOsMode, -1);
+    EXPECT_EQ (processor.uiScale, 1.0);
+    EXPECT_EQ (valueOf (processor, "threshold"), -40.0f);
+
+    processor.setStateInformation (nullptr, 100);
+    EXPECT_EQ (processor.currentOsMode, -1);
+
+    // Only the caller's bytes are read: a document cut short is not XML.
+    processor.setStateInformation (document.toRawUTF8(), document.length() - 3);
+    EXPECT_EQ (processor.currentOsMode, -1);
+    EXPECT_EQ (valueOf (processor, "threshold"), -40.0f);
+}
+
+TEST (State, NormalModeIsSavedButChangesNoSound)
+{
+    auto on = makeProcessor (2, -1);
+    auto off = makeProcessor (2, -1);
+    setParameter (*off, "normalMode", 0.0f);
+    setParameter (*on, "mix", 0.0f);
+    setParameter (*off, "mix", 0.0f);
+
+    const auto input = makeSine (2, 2048, 300.0, 48000.0, 0.5f);
+    EXPECT_EQ (maxAbsDifference (processInBlocks (*on, input, 256), processInBlocks (*off, input, 256)), 0.0f);
+    EXPECT_TRUE (saveState (*off).toString().contains ("<PARAM id=\"normalMode\" value=\"0.0\"/>"));
+}
+} // namespace
