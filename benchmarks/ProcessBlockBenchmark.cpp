@@ -47,7 +47,7 @@ void processBlock (benchmark::State& state)
     }
 
     const auto samples = static_cast<double> (state.iterations()) * blockSize;
-    state.counters["ns_per_sample"] = benchmark::Counter (samples / 1.0e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     // Seconds of audio processed per second of CPU time.
     state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
 }
