@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "PluginEditor.h"
+
 #include "OversamplingModes.h"
 #include "ParameterSpecs.h"
 
@@ -69,6 +71,7 @@ void NorrowAudioProcessor::updateOversamplingMode()
             juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
         oversampling->initProcessing (static_cast<size_t> (maxSliceSamples));
         oversampling->reset();
+        ++oversamplerBuilds;
 
         latency = juce::roundToInt (oversampling->getLatencyInSamples());
         bypassDelay.prepare (oversamplerChannels, latency);
@@ -171,7 +174,7 @@ bool NorrowAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* NorrowAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new NorrowAudioProcessorEditor (*this);
 }
 
 bool NorrowAudioProcessor::hasEditor() const { return true; }

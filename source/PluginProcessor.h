@@ -49,6 +49,9 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    // How many times the oversampler has been built: lets tools and tests see a rebuild happen.
+    int getOversamplerBuildCount() const noexcept { return oversamplerBuilds; }
+
     // Longest slice the oversampler is prepared for; longer host blocks are processed in slices.
     static constexpr int maxSliceSamples = 8192;
 
@@ -78,6 +81,7 @@ private:
     juce::Random noiseGenerator;
     LatencyDelay bypassDelay;
     int oversamplerChannels = 1;
+    int oversamplerBuilds = 0;
     ParameterValues parameterValues;
 
 public:

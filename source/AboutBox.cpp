@@ -1,0 +1,51 @@
+#include "AboutBox.h"
+
+#include "JuceCompat.h"
+
+namespace
+{
+constexpr float kBoxWidth = 380.0f;
+constexpr float kBoxHeight = 220.0f;
+constexpr float kMargin = 20.0f;
+constexpr float kTextHeight = 16.0f;
+} // namespace
+
+AboutBox::AboutBox (float windowScale)
+    : scaleFactor (windowScale)
+{
+    addAndMakeVisible (textLabel);
+    textLabel.setJustificationType (juce::Justification::centred);
+    textLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+    textLabel.setFont (juce_compat::makeFont (scaleFactor * kTextHeight));
+    textLabel.setText (aboutText(), juce::dontSendNotification);
+
+    setSize (static_cast<int> (kBoxWidth * scaleFactor), static_cast<int> (kBoxHeight * scaleFactor));
+}
+
+AboutBox::~AboutBox() = default;
+
+juce::String AboutBox::aboutText()
+{
+    return juce::String (JucePlugin_Name) + "\n\nVersion " + JucePlugin_VersionString
+           + "\nTube-style compressor with 2x, 4x and 8x oversampling\n\n" + JucePlugin_Manufacturer;
+}
+
+void AboutBox::resized()
+{
+    const auto margin = static_cast<int> (kMargin * scaleFactor);
+    textLabel.setBounds (margin, margin, juce::jmax (0, getWidth() - 2 * margin), juce::jmax (0, getHeight() - 2 * margin));
+}
+
+void launchAboutDialog (juce::Component& owner, float windowScale)
+{
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = {};
+    options.dialogBackgroundColour = juce::Colours::black;
+    options.componentToCentreAround = &owner;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = false;
+    options.resizable = false;
+    options.useBottomRightCornerResizer = false;
+    options.content.setOwned (new AboutBox (windowScale));
+    options.launchAsync();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The about dialog's content: the product text, white on the dialog's black, scaled with the window.
+class AboutBox final : public juce::Component
+{
+public:
+    explicit AboutBox (float windowScale);
+    ~AboutBox() override;
+
+    void resized() override;
+
+    static juce::String aboutText();
+
+    const float scaleFactor;
+    juce::Label textLabel;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutBox)
+};
+
+// Opens the about dialog centred on `owner`; JUCE deletes it when it closes.
+void launchAboutDialog (juce::Component& owner, float windowScale);

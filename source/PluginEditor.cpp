@@ -1,0 +1,355 @@
+#include "PluginEditor.h"
+
+#include "AboutBox.h"
+#include "EmbeddedImages.h"
+#include "JuceCompat.h"
+#include "OversamplingModes.h"
+#include "PanelLayout.h"
+#include "ParameterSpecs.h"
+
+namespace
+{
+constexpr int kTimerIntervalMs = 33;
+constexpr float kNeedleDecay = 0.9f;
+constexpr float kNeedleInputWeight = 0.20000005f; // 2 x (1 - 0.9) in single precision
+constexpr float kNeedleRestAngle = 0.43633232f;   // +25 degrees: the printed 0
+constexpr float kNeedleSweep = 1.0821041f;        // 62 degrees towards the left
+constexpr float kNeedleFullScale = 20.0f;
+constexpr float kNeedleDrawScale = 0.5f; // the needle artwork is drawn at twice the panel units
+
+constexpr int kModeRadioGroup = 987;
+constexpr int kKnobDragPixels = 400;
+constexpr int kKnobPopupHoverMs = 2000;
+constexpr float kLabelFontHeight = 13.0f;
+
+constexpr float kScaleTolerance = 0.001f;
+constexpr float kMenuWidthPadding = 24.0f;
+
+struct SizeChoice
+{
+    const char* label;
+    float scale;
+};
+
+// Item IDs are the index + 1.
+constexpr SizeChoice kSizeChoices[] = {
+    { "1.00x", 1.0f }, { "1.25x", 1.25f }, { "1.50x", 1.5f }, { "1.75x", 1.75f }, { "2.00x", 2.0f },
+};
+constexpr int kNumSizeChoices = static_cast<int> (std::size (kSizeChoices));
+} // namespace
+
+NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
+    : juce::AudioProcessorEditor (p)
+    , processorRef (p)
+{
+    using namespace EmbeddedImages;
+
+    setLookAndFeel (&fancyBubbleLookAndFeel);
+
+    uiScale = static_cast<float> (processorRef.uiScale);
+    setSizeForScale();
+
+    backgroundImage = decode (panelBackground);
+    auto normalLamp = loadCached (lampNormal);
+    auto hdLamp = loadCached (lampHd);
+    auto hyperLamp = loadCached (lampHyper);
+
+    showImage (switchOnView, switchOnImage, loadCached (switchOn));
+    showImage (switchOffView, switchOffImage, loadCached (switchOff));
+    showImage (powerLampView, powerLampImage, loadCached (lampPower));
+    showImage (meterFrameView, meterFrameImage, decode (meterFrame));
+
+    updateSwitchViews (static_cast<bool> (processorRef.parameters.getParameterAsValue (ParameterSpecs::bypass.id).getValue()));
+
+    normalLookAndFeel = std::make_unique<ToggleImageLookAndFeel> (normalLamp);
+    hdLookAndFeel = std::make_unique<ToggleImageLookAndFeel> (hdLamp);
+    hyperLookAndFeel = std::make_unique<ToggleImageLookAndFeel> (hyperLamp);
+    normalButton.setLookAndFeel (normalLookAndFeel.get());
+    hdButton.setLookAndFeel (hdLookAndFeel.get());
+    hyperButton.setLookAndFeel (hyperLookAndFeel.get());
+
+    for (auto* button : { &normalButton, &hdButton, &hyperButton, &bypassButton })
+        button->setButtonText ({});
+
+    needleImage = decode (needle);
+
+    setupKnob (thresholdSlider, thresholdAttachment, "Threshold", ParameterSpecs::threshold.id, thresholdLabel);
+    setupKnob (ratioSlider, ratioAttachment, "Ratio", ParameterSpecs::ratio.id, ratioLabel);
+    setupKnob (makeupSlider, makeupAttachment, "Makeup", ParameterSpecs::makeup.id, makeupLabel);
+    setupKnob (mixSlider, mixAttachment, "Mix", ParameterSpecs::mix.id, mixLabel);
+
+    bypassButton.setLookAndFeel (&transparentToggleLookAndFeel);
+    bypassButton.setButtonText ({});
+    addAndMakeVisible (bypassButton);
+    bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+        processorRef.parameters, ParameterSpecs::bypass.id, bypassButton);
+
+    updateSwitchViews (bypassButton.getToggleState());
+    bypassButton.onClick = [this] { updateSwitchViews (bypassButton.getToggleState()); };
+
+    const std::pair<juce::ToggleButton*, int> modeButtons[] = { { &normalButton, OversamplingModes::normal },
+                                                                { &hdButton, OversamplingModes::hd },
+                                                                { &hyperButton, OversamplingModes::hyper } };
+    for (const auto& [button, mode] : modeButtons)
+    {
+        button->setRadioGroupId (kModeRadioGroup);
+        button->onClick = [this, m = mode] { selectOversamplingMode (m); };
+        addAndMakeVisible (*button);
+    }
+
+    showModeOnButtons (processorRef.currentOsMode);
+
+    sizeButton.setButtonText (kSizeChoices[0].label);
+    sizeButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+    sizeButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+    addAndMakeVisible (sizeButton);
+    smallTextButtonLookAndFeel.scaleFactor = uiScale;
+    sizeButton.setLookAndFeel (&smallTextButtonLookAndFeel);
+    aboutButton.setLookAndFeel (&smallTextButtonLookAndFeel);
+    sizeButton.onClick = [this] { showSizeMenu(); };
+
+    sizeButton.setButtonText (scaleLabel (static_cast<float> (processorRef.uiScale)));
+
+    aboutButton.setButtonText ("ABOUT");
+    aboutButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+    aboutButton.setColour (juce::TextButton::textColourOffId, juce::Colours::lightgrey);
+    addAndMakeVisible (aboutButton);
+    aboutButton.onClick = [this] { showAboutBox(); };
+
+    showModeOnButtons (processorRef.currentOsMode);
+    startTimer (kTimerIntervalMs);
+}
+
+NorrowAudioProcessorEditor::~NorrowAudioProcessorEditor()
+{
+    for (auto* button : { &normalButton, &hdButton, &hyperButton, &bypassButton })
+        button->setLookAndFeel (nullptr);
+
+    normalLookAndFeel.reset();
+    hdLookAndFeel.reset();
+    hyperLookAndFeel.reset();
+    stopTimer();
+
+    // The styles are members and die before the editor's base class: nothing may still point at them.
+    for (auto* component : std::initializer_list<juce::Component*> { &thresholdSlider, &ratioSlider, &makeupSlider,
+                                                                     &mixSlider, &sizeButton, &aboutButton, this })
+        component->setLookAndFeel (nullptr);
+}
+
+void NorrowAudioProcessorEditor::showImage (juce::ImageComponent& view, juce::Image& member, juce::Image image)
+{
+    member = std::move (image);
+    view.setImage (member, juce::RectanglePlacement::centred);
+    addAndMakeVisible (view);
+}
+
+void NorrowAudioProcessorEditor::setupKnob (juce::Slider& slider,
+                                            std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
+                                            const char* name, const char* parameterId, juce::Label& label)
+{
+    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider.setLookAndFeel (&customLookAndFeel);
+    slider.setPopupDisplayEnabled (true, false, this, kKnobPopupHoverMs);
+    slider.setMouseDragSensitivity (kKnobDragPixels);
+    slider.setVelocityBasedMode (false);
+    slider.setDoubleClickReturnValue (true, 0.0, juce::ModifierKeys::altModifier);
+    slider.setName (name);
+    addAndMakeVisible (slider);
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processorRef.parameters,
+                                                                                          parameterId, slider);
+    setupLabel (label, {});
+}
+
+void NorrowAudioProcessorEditor::setupLabel (juce::Label& label, const juce::String& text)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setJustificationType (juce::Justification::centredTop);
+    label.setColour (juce::Label::textColourId, juce::Colours::lightgrey);
+    label.setFont (juce_compat::makeFont (kLabelFontHeight, juce::Font::bold));
+    label.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (label);
+}
+
+void NorrowAudioProcessorEditor::setSizeForScale()
+{
+    setBounds (getX(), getY(), PanelLayout::rounded (PanelLayout::width, uiScale),
+               PanelLayout::rounded (PanelLayout::height, uiScale));
+}
+
+void NorrowAudioProcessorEditor::resized()
+{
+    using namespace PanelLayout;
+    const auto s = uiScale;
+
+    const std::pair<juce::Slider*, const Box*> knobs[] = {
+        { &thresholdSlider, &thresholdKnob }, { &ratioSlider, &ratioKnob }, { &makeupSlider, &makeupKnob }, { &mixSlider, &mixKnob }
+    };
+    for (const auto& [slider, box] : knobs)
+        slider->setBounds (truncated (*box, s));
+
+    const std::pair<juce::Label*, juce::Slider*> labels[] = {
+        { &thresholdLabel, &thresholdSlider }, { &ratioLabel, &ratioSlider }, { &makeupLabel, &makeupSlider }, { &mixLabel, &mixSlider }
+    };
+    for (const auto& [label, knob] : labels)
+        label->setBounds (knob->getX(), knob->getBottom() + truncated (static_cast<float> (labelGap), s), knob->getWidth(),
+                          truncated (static_cast<float> (labelHeight), s));
+
+    const auto buttonWidth = truncated (static_cast<float> (textButtonWidth), s);
+    const auto buttonHeight = truncated (static_cast<float> (textButtonHeight), s);
+    const auto margin = truncated (static_cast<float> (textButtonMargin), s);
+    aboutButton.setBounds (margin, truncated (0.0f, s), buttonWidth, buttonHeight);
+    sizeButton.setBounds (getWidth() - (margin + buttonWidth), truncated (0.0f, s), buttonWidth, buttonHeight);
+
+    needleX = truncated (static_cast<float> (PanelLayout::needleX), s);
+    needleY = truncated (static_cast<float> (PanelLayout::needleY), s);
+
+    normalButton.setBounds (truncated (normalLamp, s));
+    hdButton.setBounds (truncated (hdLamp, s));
+    hyperButton.setBounds (truncated (hyperLamp, s));
+    bypassButton.setBounds (truncated (bypassSwitch, s));
+
+    switchOnView.setBounds (rounded (switchOn, s));
+    switchOffView.setBounds (rounded (switchOff, s));
+    powerLampView.setBounds (rounded (powerLamp, s));
+    meterFrameView.setBounds (rounded (meterFrame, s));
+}
+
+void NorrowAudioProcessorEditor::timerCallback()
+{
+    const auto meter = processorRef.meterGainReductionDb.load();
+    needleValue = needleValue * kNeedleDecay + std::abs (meter) * kNeedleInputWeight;
+    repaint();
+}
+
+float NorrowAudioProcessorEditor::needleAngle (float value) noexcept
+{
+    if (value < 0.0f)
+        return kNeedleRestAngle;
+
+    return (juce::jmin (value, kNeedleFullScale) * -kNeedleSweep) / kNeedleFullScale + kNeedleRestAngle;
+}
+
+void NorrowAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    drawBackground (g);
+    updateSwitchViews (static_cast<bool> (processorRef.parameters.getParameterAsValue (ParameterSpecs::bypass.id).getValue()));
+    drawNeedle (g);
+}
+
+void NorrowAudioProcessorEditor::drawBackground (juce::Graphics& g)
+{
+    if (! backgroundImage.isValid())
+    {
+        g.fillAll (juce::Colours::black);
+        return;
+    }
+
+    const juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (backgroundImage.getWidth()),
+                                                  static_cast<float> (getHeight()) / static_cast<float> (backgroundImage.getHeight())));
+    g.drawImageAt (backgroundImage, 0, 0);
+}
+
+void NorrowAudioProcessorEditor::drawNeedle (juce::Graphics& g)
+{
+    if (! needleImage.isValid())
+        return;
+
+    const auto angle = needleAngle (needleValue);
+    const auto size = uiScale * kNeedleDrawScale;
+    const auto width = static_cast<int> (static_cast<float> (needleImage.getWidth()) * size);
+    const auto height = static_cast<int> (static_cast<float> (needleImage.getHeight()) * size);
+
+    // The needle turns about the bottom centre of its rectangle, hidden behind the meter's lower plate.
+    const auto pivotX = static_cast<float> (needleX) + 0.5f * static_cast<float> (width);
+    const auto pivotY = static_cast<float> (needleY + height);
+
+    const juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::rotation (angle, pivotX, pivotY));
+    g.drawImage (needleImage, needleX, needleY, width, height, 0, 0, needleImage.getWidth(), needleImage.getHeight());
+}
+
+void NorrowAudioProcessorEditor::updateSwitchViews (bool bypassed)
+{
+    switchOnView.setVisible (! bypassed);
+    switchOffView.setVisible (bypassed);
+    powerLampView.setVisible (! bypassed);
+}
+
+void NorrowAudioProcessorEditor::selectOversamplingMode (int mode)
+{
+    processorRef.currentOsMode = mode;
+    processorRef.updateOversamplingMode();
+    showModeOnButtons (processorRef.currentOsMode);
+}
+
+void NorrowAudioProcessorEditor::showModeOnButtons (int mode)
+{
+    // Construction lights NORMAL for any stored value but HD and HYPER.
+    const auto lit = (mode == OversamplingModes::hd || mode == OversamplingModes::hyper) ? mode : OversamplingModes::normal;
+    normalButton.setToggleState (lit == OversamplingModes::normal, juce::dontSendNotification);
+    hdButton.setToggleState (lit == OversamplingModes::hd, juce::dontSendNotification);
+    hyperButton.setToggleState (lit == OversamplingModes::hyper, juce::dontSendNotification);
+}
+
+juce::String NorrowAudioProcessorEditor::scaleLabel (float scale)
+{
+    for (const auto& choice : kSizeChoices)
+        if (std::abs (scale - choice.scale) < kScaleTolerance)
+            return choice.label;
+
+    return juce::String (static_cast<double> (scale), 2) + "x";
+}
+
+juce::PopupMenu NorrowAudioProcessorEditor::createSizeMenu()
+{
+    darkMenuLookAndFeel.scaleFactor = uiScale;
+
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&darkMenuLookAndFeel);
+    for (int i = 0; i < kNumSizeChoices; ++i)
+        menu.addItem (i + 1, kSizeChoices[i].label, true, std::abs (uiScale - kSizeChoices[i].scale) < kScaleTolerance);
+    return menu;
+}
+
+int NorrowAudioProcessorEditor::sizeMenuMinimumWidth()
+{
+    const auto font = juce_compat::makeFont (darkMenuLookAndFeel.scaleFactor * DarkMenuLookAndFeel::baseFontHeight,
+                                             juce::Font::bold);
+    int widest = 0;
+    for (const auto& choice : kSizeChoices)
+        widest = juce::jmax (widest, juce::roundToInt (juce_compat::stringWidth (font, choice.label)));
+
+    return widest + juce::roundToInt (uiScale * kMenuWidthPadding);
+}
+
+void NorrowAudioProcessorEditor::showSizeMenu()
+{
+    auto menu = createSizeMenu();
+    const auto options = juce::PopupMenu::Options().withMinimumWidth (sizeMenuMinimumWidth()).withTargetComponent (&sizeButton);
+
+    // The window may close while the menu is open: the handler must not outlive the editor.
+    menu.showMenuAsync (options, [safeThis = juce::Component::SafePointer<NorrowAudioProcessorEditor> (this)] (int result)
+                        {
+                            if (safeThis != nullptr)
+                                safeThis->applySizeChoice (result);
+                        });
+}
+
+void NorrowAudioProcessorEditor::applySizeChoice (int itemId)
+{
+    if (itemId <= 0 || itemId > kNumSizeChoices)
+        return;
+
+    const auto& choice = kSizeChoices[itemId - 1];
+    uiScale = choice.scale;
+    processorRef.uiScale = static_cast<double> (choice.scale);
+    sizeButton.setButtonText (choice.label);
+    setSizeForScale();
+    smallTextButtonLookAndFeel.scaleFactor = uiScale;
+    resized();
+    repaint();
+}
+
+void NorrowAudioProcessorEditor::showAboutBox() { launchAboutDialog (*this, uiScale); }

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "ButtonStyles.h"
+#include "CustomLookAndFeel.h"
+#include "MenuStyles.h"
+#include "PluginProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The plug-in window: the bitmap panel with four knobs, the power switch, the three quality lamps,
+// the needle meter, the size menu and the about box. Everything is laid out for a 900 x 300 panel
+// and multiplied by the chosen window scale.
+class NorrowAudioProcessorEditor final : public juce::AudioProcessorEditor, private juce::Timer
+{
+public:
+    explicit NorrowAudioProcessorEditor (NorrowAudioProcessor& p);
+    ~NorrowAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // The size button's text for a window scale: "1.25x" for the menu's values, else two decimals.
+    static juce::String scaleLabel (float scale);
+
+    // Needle angle in radians (clockwise from vertical) for a smoothed meter value.
+    static float needleAngle (float value) noexcept;
+
+    // The size menu's result: item 1 to 5, or 0 and below when it was dismissed.
+    void applySizeChoice (int itemId);
+
+    // Builds the size menu as it is shown (exposed so its items and width can be checked).
+    juce::PopupMenu createSizeMenu();
+    int sizeMenuMinimumWidth();
+
+    float getNeedleValue() const noexcept { return needleValue; }
+    float getScale() const noexcept { return uiScale; }
+
+    void timerCallback() override;
+
+private:
+    void setupLabel (juce::Label& label, const juce::String& text);
+    void setupKnob (juce::Slider& slider, std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
+                    const char* name, const char* parameterId, juce::Label& label);
+    void showImage (juce::ImageComponent& view, juce::Image& member, juce::Image image);
+    void updateSwitchViews (bool bypassed);
+    void selectOversamplingMode (int mode);
+    void showModeOnButtons (int mode);
+    void showSizeMenu();
+    void showAboutBox();
+    void setSizeForScale();
+    void drawBackground (juce::Graphics& g);
+    void drawNeedle (juce::Graphics& g);
+
+    SmallTextButtonLookAndFeel smallTextButtonLookAndFeel;
+    DarkMenuLookAndFeel darkMenuLookAndFeel;
+    FancyBubbleLookAndFeel fancyBubbleLookAndFeel;
+    CustomLookAndFeel customLookAndFeel;
+    TransparentToggleLAF transparentToggleLookAndFeel;
+
+    NorrowAudioProcessor& processorRef;
+
+    juce::Image backgroundImage;
+    juce::Image needleImage;
+    int needleX = 0;
+    int needleY = 0;
+    float needleValue = 0.0f;
+    float uiScale = 1.0f;
+
+    // The background drawn once at the window's current pixel size: drawing the full-size
+    // artwork through a scale transform 30 times a second costs more than the rest of the frame.
+    juce::Image scaledBackground;
+
+    juce::Slider thresholdSlider, ratioSlider, makeupSlider, mixSlider;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> thresholdAttachment, ratioAttachment,
+        makeupAttachment, mixAttachment;
+    juce::Label thresholdLabel, ratioLabel, makeupLabel, mixLabel;
+
+    juce::ToggleButton normalButton, hdButton, hyperButton;
+    juce::TextButton sizeButton, aboutButton;
+    juce::ToggleButton bypassButton;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+
+    juce::Image meterFrameImage;
+    juce::ImageComponent meterFrameView;
+
+    std::unique_ptr<ToggleImageLookAndFeel> normalLookAndFeel, hdLookAndFeel, hyperLookAndFeel;
+
+    juce::Image switchOnImage, switchOffImage, powerLampImage;
+    juce::ImageComponent switchOnView, switchOffView, powerLampView;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NorrowAudioProcessorEditor)
+};
