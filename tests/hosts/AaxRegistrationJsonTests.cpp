@@ -1,0 +1,79 @@
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int kToolTimeoutMs = 60000;
+
+juce::String leafText (const juce::var& value)
+{
+    return juce::JSON::toString (value, true);
+}
+
+// Every difference between two JSON documents, each named by where it is; object keys must come
+// in the same order.
+void collectDifferences (const juce::var& actual, const juce::var& expected, const juce::String& path,
+                         juce::StringArray& differences)
+{
+    if (auto* expectedObject = expected.getDynamicObject())
+    {
+        auto* actualObject = actual.getDynamicObject();
+        if (actualObject == nullptr)
+        {
+            differences.add (path + ": " + leafText (actual) + " instead of an object");
+            return;
+        }
+
+        juce::StringArray expectedKeys, actualKeys;
+        for (const auto& property : expectedObject->getProperties())
+            expectedKeys.add (property.name.toString());
+        for (const auto& property : actualObject->getProperties())
+            actualKeys.add (property.name.toString());
+        if (actualKeys != expectedKeys)
+            differences.add (path + ": keys " + actualKeys.joinIntoString (",") + " instead of " +
+                             expectedKeys.joinIntoString (","));
+
+        for (const auto& property : expectedObject->getProperties())
+            collectDifferences (actual[property.name], property.value, path + "." + property.name.toString(),
+                                differences);
+    }
+    else if (const auto* expectedArray = expected.getArray())
+    {
+        const auto* actualArray = actual.getArray();
+        if (actualArray == nullptr || actualArray->size() != expectedArray->size())
+        {
+            differences.add (path + ": " + leafText (actual) + " instead of " + leafText (expected));
+            return;
+        }
+        for (int i = 0; i < expectedArray->size(); ++i)
+            collectDifferences (actualArray->getReference (i), expectedArray->getReference (i),
+                                path + "[" + juce::String (i) + "]", differences);
+    }
+    else if (leafText (actual) != leafText (expected))
+    {
+        differences.add (path + ": " + leafText (actual) + " instead of " + leafText (expected));
+    }
+}
+
+TEST (AaxRegistrationTool, PrintsExactlyTheExpectedRegistrationAsJson)
+{
+    juce::ChildProcess tool;
+    ASSERT_TRUE (
+        tool.start (juce::StringArray{OBELON_AAX_REGISTRATION_TOOL}, juce::ChildProcess::wantStdOut));
+    const auto output = tool.readAllProcessOutput();
+    ASSERT_TRUE (tool.waitForProcessToFinish (kToolTimeoutMs));
+    EXPECT_EQ (tool.getExitCode(), 0u);
+
+    juce::var printed;
+    const auto parsed = juce::JSON::parse (output, printed);
+    ASSERT_TRUE (parsed.wasOk()) << parsed.getErrorMessage() << "\n" << output;
+
+    const auto expected = juce::JSON::parse (juce::File (OBELON_AAX_REGISTRATION_EXPECTED));
+    ASSERT_TRUE (expected.isObject()) << "cannot read " << OBELON_AAX_REGISTRATION_EXPECTED;
+
+    juce::StringArray differences;
+    collectDifferences (printed, expected, "$", differences);
+    EXPECT_TRUE (differences.isEmpty()) << differences.joinIntoString ("\n");
+}
+} // namespace

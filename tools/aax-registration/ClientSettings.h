@@ -1,0 +1,25 @@
+#pragma once
+
+#include "FourCharCode.h"
+
+#include <cstdint>
+
+// The identity the build description hands the AAX client (juce_add_plugin in CMakeLists.txt),
+// read from the same JucePlugin_ settings the client itself is compiled with.
+namespace AaxRegistration::ClientSettings
+{
+inline const juce::String pluginName{JucePlugin_Name};
+inline const juce::String description{JucePlugin_Desc};
+inline const juce::String manufacturer{JucePlugin_Manufacturer};
+inline const juce::String aaxIdentifier{JUCE_STRINGIFY (JucePlugin_AAXIdentifier)};
+inline constexpr FourCharCode manufacturerId = JucePlugin_AAXManufacturerCode;
+inline constexpr FourCharCode productId = JucePlugin_AAXProductId;
+inline constexpr int category = JucePlugin_AAXCategory;
+inline constexpr std::uint32_t versionCode = JucePlugin_VersionCode;
+inline constexpr bool bypassEnabled = JucePlugin_AAXDisableBypass == 0;
+inline constexpr bool multiMonoEnabled = JucePlugin_AAXDisableMultiMono == 0;
+
+// juce_add_plugin has no setting for these: the client's defaults stand.
+inline constexpr bool audioSuiteEnabled = true;
+inline const juce::String pageTableFile{};
+} // namespace AaxRegistration::ClientSettings
