@@ -20,6 +20,7 @@ constexpr float kNeedleDrawScale = 0.5f; // the needle artwork is drawn at twice
 constexpr int kModeRadioGroup = 987;
 constexpr int kKnobDragPixels = 400;
 constexpr int kKnobPopupHoverMs = 2000;
+constexpr double kKnobDoubleClickValue = 0.0;
 constexpr float kLabelFontHeight = 13.0f;
 
 constexpr float kScaleTolerance = 0.001f;
@@ -153,11 +154,13 @@ void NorrowAudioProcessorEditor::setupKnob (juce::Slider& slider,
     slider.setPopupDisplayEnabled (true, false, this, kKnobPopupHoverMs);
     slider.setMouseDragSensitivity (kKnobDragPixels);
     slider.setVelocityBasedMode (false);
-    slider.setDoubleClickReturnValue (true, 0.0, juce::ModifierKeys::altModifier);
     slider.setName (name);
     addAndMakeVisible (slider);
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processorRef.parameters,
                                                                                           parameterId, slider);
+    // After the attachment, which would make a double-click return to the parameter's default.
+    // A double-click (or Alt-click) sets 0, and does nothing on a knob whose range lacks 0.
+    slider.setDoubleClickReturnValue (true, kKnobDoubleClickValue, juce::ModifierKeys::altModifier);
     setupLabel (label, {});
 }
 
