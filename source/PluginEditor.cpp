@@ -59,6 +59,7 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     showImage (switchOffView, switchOffImage, loadCached (switchOff));
     showImage (powerLampView, powerLampImage, loadCached (lampPower));
     showImage (meterFrameView, meterFrameImage, decode (meterFrame));
+    updateMeterFrameView();
 
     updateSwitchViews (static_cast<bool> (processorRef.parameters.getParameterAsValue (ParameterSpecs::bypass.id).getValue()));
 
@@ -216,6 +217,37 @@ void NorrowAudioProcessorEditor::resized()
     switchOffView.setBounds (rounded (switchOff, s));
     powerLampView.setBounds (rounded (powerLamp, s));
     meterFrameView.setBounds (rounded (meterFrame, s));
+    updateMeterFrameView();
+}
+
+namespace
+{
+// `source` drawn into `area` (in logical pixels) the way a paint call would draw it, rendered once
+// into an image with `pixelScale` pixels per logical pixel.
+juce::Image prerender (const juce::Image& source, juce::Rectangle<int> area, float pixelScale,
+                       juce::RectanglePlacement placement, juce::Image::PixelFormat format)
+{
+    const auto width = juce::roundToInt (static_cast<float> (area.getWidth()) * pixelScale);
+    const auto height = juce::roundToInt (static_cast<float> (area.getHeight()) * pixelScale);
+    if (! source.isValid() || width <= 0 || height <= 0)
+        return {};
+
+    juce::Image result (format, width, height, true);
+    juce::Graphics g (result);
+    g.addTransform (juce::AffineTransform::scale (static_cast<float> (width) / static_cast<float> (area.getWidth()),
+                                                  static_cast<float> (height) / static_cast<float> (area.getHeight())));
+    g.drawImage (source, area.withZeroOrigin().toFloat(), placement);
+    return result;
+}
+} // namespace
+
+// The housing is drawn above the needle on every frame; the view gets a copy already scaled to it.
+void NorrowAudioProcessorEditor::updateMeterFrameView()
+{
+    const auto pixelScale = juce::Component::getApproximateScaleFactorForComponent (this);
+    meterFrameView.setImage (prerender (meterFrameImage, meterFrameView.getLocalBounds(), pixelScale,
+                                        juce::RectanglePlacement::centred, juce::Image::ARGB),
+                             juce::RectanglePlacement::centred);
 }
 
 void NorrowAudioProcessorEditor::timerCallback()
@@ -248,10 +280,16 @@ void NorrowAudioProcessorEditor::drawBackground (juce::Graphics& g)
         return;
     }
 
-    const juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (backgroundImage.getWidth()),
-                                                  static_cast<float> (getHeight()) / static_cast<float> (backgroundImage.getHeight())));
-    g.drawImageAt (backgroundImage, 0, 0);
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto pixelWidth = juce::roundToInt (static_cast<float> (getWidth()) * pixelScale);
+    const auto pixelHeight = juce::roundToInt (static_cast<float> (getHeight()) * pixelScale);
+
+    if (scaledBackground.getWidth() != pixelWidth || scaledBackground.getHeight() != pixelHeight)
+        // The panel is opaque: without alpha, drawing it is a plain copy.
+        scaledBackground = prerender (backgroundImage, getLocalBounds(), pixelScale, juce::RectanglePlacement::stretchToFit,
+                                      juce::Image::RGB);
+
+    g.drawImage (scaledBackground, getLocalBounds().toFloat());
 }
 
 void NorrowAudioProcessorEditor::drawNeedle (juce::Graphics& g)

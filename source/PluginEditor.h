@@ -49,6 +49,7 @@ private:
     void showAboutBox();
     void setSizeForScale();
     void drawBackground (juce::Graphics& g);
+    void updateMeterFrameView();
     void drawNeedle (juce::Graphics& g);
 
     SmallTextButtonLookAndFeel smallTextButtonLookAndFeel;
@@ -66,8 +67,8 @@ private:
     float needleValue = 0.0f;
     float uiScale = 1.0f;
 
-    // The background drawn once at the window's current pixel size: drawing the full-size
-    // artwork through a scale transform 30 times a second costs more than the rest of the frame.
+    // The background drawn once at the window's current pixel size: resampling the full-size
+    // artwork 30 times a second would cost more than the rest of the frame together.
     juce::Image scaledBackground;
 
     juce::Slider thresholdSlider, ratioSlider, makeupSlider, mixSlider;
