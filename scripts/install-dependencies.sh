@@ -7,7 +7,8 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     juce-modules-source libflac-dev
     googletest libgtest-dev libbenchmark-dev
-    lilv-utils
+    lilv-utils sordi
+    xvfb x11-utils xdotool imagemagick
 )
 
 missing=()
