@@ -1,0 +1,107 @@
+#include "HostedPlugin.h"
+
+namespace HostedPlugin
+{
+namespace
+{
+constexpr int kMessageDeliveryMs = 50;
+
+// The built binaries sit inside their bundles: <name>.vst3/Contents/<arch>/<name>.so and
+// <name>.lv2/<name>.so.
+const juce::File kVst3Bundle =
+    juce::File (OBELON_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+const juce::File kLv2Folder = juce::File (OBELON_LV2_BINARY).getParentDirectory().getParentDirectory();
+
+juce::MemoryBlock vst3HostState (const juce::String& document)
+{
+    // JUCE's VST3 host keeps the component's and the controller's states side by side. The
+    // component state of a JUCE plug-in is the processor's document, optionally followed by the
+    // wrapper's private data; without that tail the whole block goes to setStateInformation.
+    juce::XmlElement state ("VST3PluginState");
+    juce::MemoryBlock componentState (document.toRawUTF8(), document.getNumBytesAsUTF8());
+    state.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (state, hostState);
+    return hostState;
+}
+
+juce::MemoryBlock lv2HostState (const juce::String& document)
+{
+    // lilv reads the first pset:Preset in the text; JUCE's LV2 client keeps the processor's state
+    // under "<plug-in URI>:StateString", encoded with JUCE's base-64 form.
+    const juce::String uri{OBELON_LV2_URI};
+    const juce::MemoryBlock processorState (document.toRawUTF8(), document.getNumBytesAsUTF8());
+    const auto turtle = "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                        "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                        "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n"
+                        "<urn:obelon:saved-instance>\n"
+                        "\ta pset:Preset ;\n"
+                        "\tlv2:appliesTo <" +
+                        uri + "> ;\n\tstate:state [\n\t\t<" + uri + ":StateString> \"" +
+                        processorState.toBase64Encoding() + "\"\n\t] .\n";
+    return {turtle.toRawUTF8(), turtle.getNumBytesAsUTF8()};
+}
+} // namespace
+
+const char* formatName (Format format)
+{
+    return format == Format::vst3 ? "VST3" : "LV2";
+}
+
+Host::Host()
+{
+    formats.addDefaultFormats();
+}
+
+juce::AudioPluginFormat* Host::findFormat (Format format) const
+{
+    for (auto* candidate : formats.getFormats())
+        if (candidate->getName() == formatName (format))
+            return candidate;
+    return nullptr;
+}
+
+juce::PluginDescription Host::describe (Format format)
+{
+    auto* pluginFormat = findFormat (format);
+    if (pluginFormat == nullptr)
+        return {};
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    if (format == Format::vst3)
+    {
+        pluginFormat->findAllTypesForFile (found, kVst3Bundle.getFullPathName());
+    }
+    else
+    {
+        // LV2 plug-ins are found by URI once their bundle's folder has been searched.
+        pluginFormat->searchPathsForPlugins (juce::FileSearchPath (kLv2Folder.getFullPathName()), true,
+                                             false);
+        pluginFormat->findAllTypesForFile (found, OBELON_LV2_URI);
+    }
+    return found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
+}
+
+std::unique_ptr<juce::AudioPluginInstance> Host::load (Format format, double sampleRate, int blockSize,
+                                                       juce::String& error)
+{
+    const auto description = describe (format);
+    if (description.fileOrIdentifier.isEmpty())
+    {
+        error = juce::String ("no ") + formatName (format) + " plug-in found";
+        return nullptr;
+    }
+    return formats.createPluginInstance (description, sampleRate, blockSize, error);
+}
+
+juce::MemoryBlock hostStateCarrying (Format format, const juce::String& document)
+{
+    return format == Format::vst3 ? vst3HostState (document) : lv2HostState (document);
+}
+
+void deliverPendingMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (kMessageDeliveryMs);
+}
+} // namespace HostedPlugin

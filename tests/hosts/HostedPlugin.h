@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// The built plug-in as JUCE's own hosting sees it. This program has its own copy of JUCE with the
+// hosting code switched on and does not link the plug-in's library: everything it knows about the
+// plug-in comes through the format.
+namespace HostedPlugin
+{
+enum class Format
+{
+    vst3,
+    lv2
+};
+
+const char* formatName (Format format);
+
+class Host
+{
+public:
+    Host();
+
+    // What a scan of the built bundle finds; an empty description when it finds nothing.
+    juce::PluginDescription describe (Format format);
+
+    std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sampleRate, int blockSize,
+                                                     juce::String& error);
+
+private:
+    juce::AudioPluginFormat* findFormat (Format format) const;
+
+    juce::AudioPluginFormatManager formats;
+};
+
+// The host-side state a project would store for an instance whose processor saved `document`:
+// for VST3 the component state inside JUCE's VST3 host container, for LV2 an LV2 preset holding
+// the state string JUCE's LV2 client stores.
+juce::MemoryBlock hostStateCarrying (Format format, const juce::String& document);
+
+// Lets the plug-in's deferred notifications (latency, parameter changes) reach the host.
+void deliverPendingMessages();
+} // namespace HostedPlugin
