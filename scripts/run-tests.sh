@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the Debug configuration and runs every test; then runs the
-# engine tests again under AddressSanitizer + UndefinedBehaviorSanitizer and ThreadSanitizer.
+# engine and editor tests again under AddressSanitizer + UndefinedBehaviorSanitizer, and the engine
+# tests (with their threads) under ThreadSanitizer.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,10 +14,15 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOBELON_BUILD_BE
 cmake --build "$build" --parallel "$jobs"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
 
-for sanitizers in address,undefined thread; do
-    sanitized="$build-${sanitizers//,/-}"
+sanitized_run() {
+    local sanitizers="$1" labels="$2"
+    shift 2
+    local sanitized="$build-${sanitizers//,/-}"
     cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOBELON_BUILD_BENCHMARKS=OFF \
-        -DOBELON_SANITIZERS="$sanitizers"
-    cmake --build "$sanitized" --target ObelonTests --parallel "$jobs"
-    ctest --test-dir "$sanitized" --output-on-failure --parallel "$jobs" -L engine
-done
+        -DOBELON_BUILD_TOOLS=OFF -DOBELON_SANITIZERS="$sanitizers"
+    cmake --build "$sanitized" --target "$@" --parallel "$jobs"
+    ctest --test-dir "$sanitized" --output-on-failure --parallel "$jobs" -L "$labels"
+}
+
+sanitized_run address,undefined "engine|editor" ObelonTests ObelonEditorTests
+sanitized_run thread engine ObelonTests
