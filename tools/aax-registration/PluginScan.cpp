@@ -3,6 +3,8 @@
 #include "ClientSettings.h"
 #include "PluginIds.h"
 
+#include <limits>
+
 namespace AaxRegistration
 {
 namespace
