@@ -65,4 +65,7 @@ obelon_enable_warnings(ObelonHostTests)
 # its latency change from the plug-in's own message thread when no editor is open, which trips the
 # VST3 host's message-thread assertion although the host copes (the latency test shows it does).
 add_dependencies(ObelonHostTests ObelonTubeCompressor_VST3 ObelonTubeCompressor_LV2 ObelonReferenceRender)
-gtest_discover_tests(ObelonHostTests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS hosts)
+# An empty home folder: JUCE's LV2 host searches ~/.lv2 before the build folder, and lilv keeps
+# the first copy of a URI it finds, so an installed plug-in would otherwise be tested instead.
+gtest_discover_tests(ObelonHostTests DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS hosts ENVIRONMENT "HOME=${CMAKE_CURRENT_BINARY_DIR}/host-tests-home")

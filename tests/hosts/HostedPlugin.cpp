@@ -75,9 +75,7 @@ juce::PluginDescription Host::describe (Format format)
     }
     else
     {
-        // LV2 plug-ins are found by URI once their bundle's folder has been searched. The search
-        // runs every time: lilv then reloads the bundle built here over any installed copy of the
-        // same URI that JUCE's host found in the default LV2 folders.
+        // LV2 plug-ins are found by URI once their bundle's folder has been searched.
         pluginFormat->searchPathsForPlugins (juce::FileSearchPath (kLv2Folder.getFullPathName()), true,
                                              false);
         pluginFormat->findAllTypesForFile (found, OBELON_LV2_URI);
