@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the Debug configuration and runs every test; then runs the
-# engine and editor tests again under AddressSanitizer + UndefinedBehaviorSanitizer, and the engine
-# tests (with their threads) under ThreadSanitizer.
+# engine and editor tests again under AddressSanitizer + UndefinedBehaviorSanitizer and under
+# ThreadSanitizer.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -24,5 +24,9 @@ sanitized_run() {
     ctest --test-dir "$sanitized" --output-on-failure --parallel "$jobs" -L "$labels"
 }
 
+# Any report fails the run.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
+
 sanitized_run address,undefined "engine|editor" ObelonTests ObelonEditorTests
-sanitized_run thread engine ObelonTests
+sanitized_run thread "engine|editor" ObelonTests ObelonEditorTests

@@ -1,4 +1,4 @@
-#include "ParameterSpecs.h"
+#include "ParameterDefinitions.h"
 #include "PluginProcessor.h"
 
 namespace
@@ -8,17 +8,17 @@ constexpr int kParameterVersionHint = 0;
 
 juce::ParameterID makeId (const char* id) { return { id, kParameterVersionHint }; }
 
-std::unique_ptr<juce::AudioParameterFloat> makeFloat (const ParameterSpecs::FloatSpec& spec,
+std::unique_ptr<juce::AudioParameterFloat> makeFloat (const ParameterDefinitions::FloatParameter& definition,
                                                       const juce::AudioParameterFloatAttributes& attributes = {})
 {
     return std::make_unique<juce::AudioParameterFloat> (
-        makeId (spec.id), spec.name, juce::NormalisableRange<float> (spec.minimum, spec.maximum, spec.step),
-        spec.defaultValue, attributes);
+        makeId (definition.id), definition.name, juce::NormalisableRange<float> (definition.minimum, definition.maximum, definition.step),
+        definition.defaultValue, attributes);
 }
 
-std::unique_ptr<juce::AudioParameterBool> makeBool (const ParameterSpecs::BoolSpec& spec)
+std::unique_ptr<juce::AudioParameterBool> makeBool (const ParameterDefinitions::BoolParameter& definition)
 {
-    return std::make_unique<juce::AudioParameterBool> (makeId (spec.id), spec.name, spec.defaultValue);
+    return std::make_unique<juce::AudioParameterBool> (makeId (definition.id), definition.name, definition.defaultValue);
 }
 
 // "mix" is stored as a fraction and shown as a whole percentage.
@@ -39,15 +39,15 @@ float mixFromText (const juce::String& text)
 juce::AudioProcessorValueTreeState::ParameterLayout NorrowAudioProcessor::createParameterLayout()
 {
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> list;
-    list.push_back (makeFloat (ParameterSpecs::threshold));
-    list.push_back (makeFloat (ParameterSpecs::ratio));
-    list.push_back (makeFloat (ParameterSpecs::attack));
-    list.push_back (makeFloat (ParameterSpecs::release));
-    list.push_back (makeFloat (ParameterSpecs::makeup));
-    list.push_back (makeFloat (ParameterSpecs::mix, juce::AudioParameterFloatAttributes()
+    list.push_back (makeFloat (ParameterDefinitions::threshold));
+    list.push_back (makeFloat (ParameterDefinitions::ratio));
+    list.push_back (makeFloat (ParameterDefinitions::attack));
+    list.push_back (makeFloat (ParameterDefinitions::release));
+    list.push_back (makeFloat (ParameterDefinitions::makeup));
+    list.push_back (makeFloat (ParameterDefinitions::mix, juce::AudioParameterFloatAttributes()
                                                        .withStringFromValueFunction (mixToText)
                                                        .withValueFromStringFunction (mixFromText)));
-    list.push_back (makeBool (ParameterSpecs::normalMode));
-    list.push_back (makeBool (ParameterSpecs::bypass));
+    list.push_back (makeBool (ParameterDefinitions::normalMode));
+    list.push_back (makeBool (ParameterDefinitions::bypass));
     return { list.begin(), list.end() };
 }

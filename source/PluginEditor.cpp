@@ -5,7 +5,7 @@
 #include "JuceCompat.h"
 #include "OversamplingModes.h"
 #include "PanelLayout.h"
-#include "ParameterSpecs.h"
+#include "ParameterDefinitions.h"
 
 namespace
 {
@@ -61,7 +61,7 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     showImage (meterFrameView, meterFrameImage, decode (meterFrame));
     updateMeterFrameView();
 
-    updateSwitchViews (static_cast<bool> (processorRef.parameters.getParameterAsValue (ParameterSpecs::bypass.id).getValue()));
+    updateSwitchViews (static_cast<bool> (processorRef.parameters.getParameterAsValue (ParameterDefinitions::bypass.id).getValue()));
 
     normalLookAndFeel = std::make_unique<ToggleImageLookAndFeel> (normalLamp);
     hdLookAndFeel = std::make_unique<ToggleImageLookAndFeel> (hdLamp);
@@ -75,16 +75,16 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
 
     needleImage = decode (needle);
 
-    setupKnob (thresholdSlider, thresholdAttachment, "Threshold", ParameterSpecs::threshold.id, thresholdLabel);
-    setupKnob (ratioSlider, ratioAttachment, "Ratio", ParameterSpecs::ratio.id, ratioLabel);
-    setupKnob (makeupSlider, makeupAttachment, "Makeup", ParameterSpecs::makeup.id, makeupLabel);
-    setupKnob (mixSlider, mixAttachment, "Mix", ParameterSpecs::mix.id, mixLabel);
+    setupKnob (thresholdSlider, thresholdAttachment, "Threshold", ParameterDefinitions::threshold.id, thresholdLabel);
+    setupKnob (ratioSlider, ratioAttachment, "Ratio", ParameterDefinitions::ratio.id, ratioLabel);
+    setupKnob (makeupSlider, makeupAttachment, "Makeup", ParameterDefinitions::makeup.id, makeupLabel);
+    setupKnob (mixSlider, mixAttachment, "Mix", ParameterDefinitions::mix.id, mixLabel);
 
     bypassButton.setLookAndFeel (&transparentToggleLookAndFeel);
     bypassButton.setButtonText ({});
     addAndMakeVisible (bypassButton);
     bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-        processorRef.parameters, ParameterSpecs::bypass.id, bypassButton);
+        processorRef.parameters, ParameterDefinitions::bypass.id, bypassButton);
 
     updateSwitchViews (bypassButton.getToggleState());
     bypassButton.onClick = [this] { updateSwitchViews (bypassButton.getToggleState()); };
@@ -268,7 +268,7 @@ float NorrowAudioProcessorEditor::needleAngle (float value) noexcept
 void NorrowAudioProcessorEditor::paint (juce::Graphics& g)
 {
     drawBackground (g);
-    updateSwitchViews (static_cast<bool> (processorRef.parameters.getParameterAsValue (ParameterSpecs::bypass.id).getValue()));
+    updateSwitchViews (static_cast<bool> (processorRef.parameters.getParameterAsValue (ParameterDefinitions::bypass.id).getValue()));
     drawNeedle (g);
 }
 

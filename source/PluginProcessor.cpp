@@ -3,7 +3,7 @@
 #include "PluginEditor.h"
 
 #include "OversamplingModes.h"
-#include "ParameterSpecs.h"
+#include "ParameterDefinitions.h"
 
 #include <cmath>
 
@@ -32,13 +32,13 @@ NorrowAudioProcessor::NorrowAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, nullptr, juce::Identifier ("PARAMETERS"), createParameterLayout())
 {
-    parameterValues.threshold = parameters.getRawParameterValue (ParameterSpecs::threshold.id);
-    parameterValues.ratio = parameters.getRawParameterValue (ParameterSpecs::ratio.id);
-    parameterValues.attack = parameters.getRawParameterValue (ParameterSpecs::attack.id);
-    parameterValues.release = parameters.getRawParameterValue (ParameterSpecs::release.id);
-    parameterValues.makeup = parameters.getRawParameterValue (ParameterSpecs::makeup.id);
-    parameterValues.mix = parameters.getRawParameterValue (ParameterSpecs::mix.id);
-    parameterValues.bypass = parameters.getRawParameterValue (ParameterSpecs::bypass.id);
+    parameterValues.threshold = parameters.getRawParameterValue (ParameterDefinitions::threshold.id);
+    parameterValues.ratio = parameters.getRawParameterValue (ParameterDefinitions::ratio.id);
+    parameterValues.attack = parameters.getRawParameterValue (ParameterDefinitions::attack.id);
+    parameterValues.release = parameters.getRawParameterValue (ParameterDefinitions::release.id);
+    parameterValues.makeup = parameters.getRawParameterValue (ParameterDefinitions::makeup.id);
+    parameterValues.mix = parameters.getRawParameterValue (ParameterDefinitions::mix.id);
+    parameterValues.bypass = parameters.getRawParameterValue (ParameterDefinitions::bypass.id);
 }
 
 NorrowAudioProcessor::~NorrowAudioProcessor() = default;

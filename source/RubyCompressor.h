@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParameterSpecs.h"
+#include "ParameterDefinitions.h"
 
 #include <juce_core/juce_core.h>
 
@@ -23,10 +23,10 @@ class RubyModel
 {
 public:
     float sampleRate = 44100.0f;
-    float thresholdDb = ParameterSpecs::threshold.defaultValue;
-    float ratio = ParameterSpecs::ratio.defaultValue;
-    float attackMs = ParameterSpecs::attack.defaultValue;
-    float releaseMs = ParameterSpecs::release.defaultValue;
+    float thresholdDb = ParameterDefinitions::threshold.defaultValue;
+    float ratio = ParameterDefinitions::ratio.defaultValue;
+    float attackMs = ParameterDefinitions::attack.defaultValue;
+    float releaseMs = ParameterDefinitions::release.defaultValue;
     float envelope = 0.0f;
     float previousPeak = 0.0f;
     float attackCoeff = 0.0f;
