@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# The main job: install what is missing, build every plug-in format in Release, and say where
-# the bundles are and how to install them.
+# The main job: install what is missing, build every plug-in format and the offline renderer in
+# Release, say where the bundles are and how to install them, then render the built-in demo
+# through the compressor into ./obelon-demo.wav, in the folder the script is run from.
+# BUILD_DIR chooses the build folder, JOBS the number of parallel compile jobs.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build-release}"
+jobs="${JOBS:-$(nproc)}"
 
 "$root/scripts/install-dependencies.sh"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DOBELON_BUILD_TESTS=OFF -DOBELON_BUILD_BENCHMARKS=OFF
-cmake --build "$build" --target ObelonTubeCompressor_All --parallel "$(nproc)"
+cmake --build "$build" --target ObelonTubeCompressor_All obelon-render --parallel "$jobs"
 
 artefacts="$build/ObelonTubeCompressor_artefacts/Release"
 cat <<INFO
@@ -19,9 +22,21 @@ Built:
   VST3:       $artefacts/VST3/VEK Obelon Tube Compressor.vst3
   LV2:        $artefacts/LV2/VEK Obelon Tube Compressor.lv2
   Standalone: $artefacts/Standalone/VEK Obelon Tube Compressor
+  Renderer:   $build/obelon-render
 
 Install for the current user:
   mkdir -p ~/.vst3 ~/.lv2
   cp -r "$artefacts/VST3/VEK Obelon Tube Compressor.vst3" ~/.vst3/
   cp -r "$artefacts/LV2/VEK Obelon Tube Compressor.lv2" ~/.lv2/
+
+Rendering the built-in demo (drums and bass) through the compressor:
 INFO
+
+"$build/obelon-render"
+
+cat <<DEMO
+
+Listen to $PWD/obelon-demo.wav. Render your own files the same way, for example:
+  "$build/obelon-render" song.wav --threshold -18 --ratio 4 --mode hd    (writes song-obelon.wav)
+  "$build/obelon-render" --help
+DEMO

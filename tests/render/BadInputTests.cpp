@@ -1,0 +1,121 @@
+#include "RenderTestFiles.h"
+#include "RenderToolRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace
+{
+constexpr int kFileProblem = 1;
+constexpr int kUsage = 2;
+constexpr int kInterrupted = 130;
+constexpr double kRate = 48000.0;
+
+// What every bad run is given to spoil: an existing output that must keep its bytes.
+const char* const kExistingOutput = "existing.wav";
+const char* const kExistingBytes = "an earlier render, to be left alone";
+
+struct BadInputCase
+{
+    const char* name;
+    std::vector<const char*> arguments;
+    int exitCode;
+    const char* message;
+};
+
+void PrintTo (const BadInputCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BadInput : public ::testing::TestWithParam<BadInputCase>
+{
+protected:
+    void SetUp() override
+    {
+        writeAudioFile (scratch.file ("in.wav"), makeProgramme (2, 4800, kRate), kRate, AudioFileKind::wav16);
+        writeAudioFile (scratch.file ("five.wav"), makeProgramme (5, 4800, kRate), kRate,
+                        AudioFileKind::wav16);
+        scratch.file ("notes.txt").replaceWithText ("not audio, and not a saved state either");
+        scratch.file ("fake.wav").replaceWithText ("RIFF and nothing a WAV file needs");
+        scratch.file ("folder.wav").createDirectory();
+        scratch.file ("in.wav").createSymbolicLink (scratch.file ("link.wav"), false);
+        scratch.file (kExistingOutput).replaceWithText (kExistingBytes);
+    }
+
+    ScratchFolder scratch;
+};
+
+TEST_P (BadInput, ExplainsExitsNonZeroAndLeavesNoFile)
+{
+    const auto& c = GetParam();
+    const auto before = scratch.listing();
+
+    juce::StringArray arguments;
+    for (const auto* argument : c.arguments)
+        arguments.add (argument);
+    const auto run = runTool (arguments, scratch.getFolder());
+
+    EXPECT_EQ (run.exitCode, c.exitCode) << run.errors;
+    EXPECT_TRUE (run.errors.contains (c.message)) << run.errors;
+    EXPECT_TRUE (run.output.isEmpty()) << run.output;
+    EXPECT_EQ (scratch.listing(), before);
+    EXPECT_EQ (scratch.file (kExistingOutput).loadFileAsString(), kExistingBytes);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P (RenderTool, BadInput, ::testing::Values (
+    BadInputCase { "MissingInput", { "missing.wav", "-o", kExistingOutput }, kFileProblem, "missing.wav': no such file" },
+    BadInputCase { "InputIsAFolder", { "folder.wav", "-o", kExistingOutput }, kFileProblem, "folder.wav': it is a folder" },
+    BadInputCase { "InputIsText", { "notes.txt", "-o", kExistingOutput }, kFileProblem, "not a WAV, AIFF or FLAC file" },
+    BadInputCase { "InputIsABrokenWav", { "fake.wav", "-o", kExistingOutput }, kFileProblem, "not a WAV, AIFF or FLAC file" },
+    BadInputCase { "FiveChannels", { "five.wav", "-o", kExistingOutput }, kFileProblem, "has 5 channels: only mono and stereo" },
+    BadInputCase { "UnknownOption", { "--loudness", "9", "in.wav", "-o", kExistingOutput }, kUsage, "unknown option or parameter --loudness" },
+    BadInputCase { "UnknownShortOption", { "-x", "in.wav", "-o", kExistingOutput }, kUsage, "unknown option -x" },
+    BadInputCase { "FlagWithAValue", { "--float=yes", "in.wav", "-o", kExistingOutput }, kUsage, "--float takes no value" },
+    BadInputCase { "ValueIsNotANumber", { "--threshold", "loud", "in.wav", "-o", kExistingOutput }, kUsage, "--threshold takes a number, not 'loud'" },
+    BadInputCase { "NumberWithJunk", { "--ratio=4x", "in.wav", "-o", kExistingOutput }, kUsage, "--ratio takes a number, not '4x'" },
+    BadInputCase { "PercentOutsideMix", { "--makeup", "50%", "in.wav", "-o", kExistingOutput }, kUsage, "--makeup takes a number, not '50%'" },
+    BadInputCase { "SwitchIsNotOnOrOff", { "--bypass", "maybe", "in.wav", "-o", kExistingOutput }, kUsage, "--bypass takes on or off, not 'maybe'" },
+    BadInputCase { "UnknownMode", { "--mode", "ultra", "in.wav", "-o", kExistingOutput }, kUsage, "--mode must be one of normal|hd|hyper, not 'ultra'" },
+    BadInputCase { "MissingValue", { "in.wav", "-o", kExistingOutput, "--ratio" }, kUsage, "--ratio needs a value" },
+    BadInputCase { "TwoInputs", { "in.wav", "five.wav", "-o", kExistingOutput }, kUsage, "one input file at a time" },
+    BadInputCase { "OutputFolderMissing", { "in.wav", "-o", "nowhere/out.wav" }, kFileProblem, "nowhere' does not exist" },
+    BadInputCase { "OutputIsAFolder", { "in.wav", "-o", "folder.wav" }, kFileProblem, "folder.wav': it is a folder" },
+    BadInputCase { "OutputIsTheInput", { "in.wav", "-o", "in.wav" }, kUsage, "would overwrite the input" },
+    BadInputCase { "OutputIsALinkToTheInput", { "in.wav", "-o", "link.wav" }, kUsage, "would overwrite the input" },
+    BadInputCase { "SavedStateIsTheOutput", { "in.wav", "-o", kExistingOutput, "--save-state", kExistingOutput }, kUsage, "would overwrite the output" },
+    BadInputCase { "StateMissing", { "--state", "missing.xml", "in.wav", "-o", kExistingOutput }, kFileProblem, "missing.xml': no such file" },
+    BadInputCase { "StateIsNotAStateDocument", { "--state", "notes.txt", "in.wav", "-o", kExistingOutput }, kFileProblem, "not a saved state document" },
+    BadInputCase { "SavedStateFolderMissing", { "in.wav", "-o", kExistingOutput, "--save-state", "nowhere/s.xml" }, kFileProblem, "nowhere' does not exist" }));
+// clang-format on
+
+// Ctrl-C in the middle of a long render: the temporary file goes, the old output stays.
+TEST (RenderTool, InterruptedRenderLeavesNoFile)
+{
+    ScratchFolder scratch;
+    constexpr int longInputSeconds = 60;
+    writeAudioFile (scratch.file ("long.wav"),
+                    makeProgramme (2, longInputSeconds * static_cast<int> (kRate), kRate), kRate,
+                    AudioFileKind::wav16);
+    scratch.file (kExistingOutput).replaceWithText (kExistingBytes);
+    const auto before = scratch.listing();
+
+    RunningTool tool ({"long.wav", "--mode", "hyper", "-o", kExistingOutput}, scratch.getFolder());
+
+    // Wait for the temporary file: from then on the tool is rendering.
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+    while (scratch.listing() == before && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (5);
+    ASSERT_NE (scratch.listing(), before) << "the tool never started writing";
+
+    tool.sendSignal (SIGINT);
+    const auto run = tool.wait();
+
+    EXPECT_EQ (run.exitCode, kInterrupted) << run.errors;
+    EXPECT_TRUE (run.errors.contains ("interrupted; nothing was written")) << run.errors;
+    EXPECT_EQ (scratch.listing(), before);
+    EXPECT_EQ (scratch.file (kExistingOutput).loadFileAsString(), kExistingBytes);
+}
+} // namespace

@@ -1,0 +1,148 @@
+#include "RenderTestFiles.h"
+
+#include "ProcessorTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+// The block size the tool uses, as a host would.
+constexpr int kToolBlockSize = 512;
+
+std::unique_ptr<juce::AudioFormat> formatFor (AudioFileKind kind)
+{
+    switch (kind)
+    {
+        case AudioFileKind::wav16:
+        case AudioFileKind::wavFloat:
+            return std::make_unique<juce::WavAudioFormat>();
+        case AudioFileKind::aiff24:
+            return std::make_unique<juce::AiffAudioFormat>();
+        case AudioFileKind::flac24:
+            return std::make_unique<juce::FlacAudioFormat>();
+    }
+    return {};
+}
+
+int bitsFor (AudioFileKind kind)
+{
+    switch (kind)
+    {
+        case AudioFileKind::wav16:
+            return 16;
+        case AudioFileKind::wavFloat:
+            return 32;
+        case AudioFileKind::aiff24:
+        case AudioFileKind::flac24:
+            return 24;
+    }
+    return 0;
+}
+} // namespace
+
+ScratchFolder::ScratchFolder()
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                  .getNonexistentChildFile ("obelon-render-test", {}, false))
+{
+    EXPECT_TRUE (folder.createDirectory().wasOk());
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    folder.deleteRecursively();
+}
+
+juce::StringArray ScratchFolder::listing() const
+{
+    juce::StringArray names;
+    for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        names.add (child.getFileName());
+    names.sort (false);
+    return names;
+}
+
+void writeAudioFile (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate,
+                     AudioFileKind kind)
+{
+    const auto format = formatFor (kind);
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    ASSERT_TRUE (stream->openedOk());
+
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format->createWriterFor (stream.get(), sampleRate,
+                                 static_cast<unsigned int> (buffer.getNumChannels()), bitsFor (kind), {}, 0));
+    ASSERT_NE (writer, nullptr);
+    stream.release();
+    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
+}
+
+AudioFileContents readAudioFile (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    // By content, as the tool reads: test inputs may have no extension.
+    const std::unique_ptr<juce::AudioFormatReader> reader (
+        formats.createReaderFor (file.createInputStream()));
+
+    AudioFileContents contents;
+    EXPECT_NE (reader, nullptr) << file.getFullPathName();
+    if (reader == nullptr)
+        return contents;
+
+    contents.samples.setSize (static_cast<int> (reader->numChannels),
+                              static_cast<int> (reader->lengthInSamples));
+    reader->read (&contents.samples, 0, contents.samples.getNumSamples(), 0, true, true);
+    contents.sampleRate = reader->sampleRate;
+    contents.bitsPerSample = reader->bitsPerSample;
+    contents.isFloat = reader->usesFloatingPointData;
+    return contents;
+}
+
+juce::AudioBuffer<float> makeProgramme (int channels, int numSamples, double sampleRate)
+{
+    auto buffer = testing_helpers::makeSine (channels, numSamples, 220.0, sampleRate, 0.7f);
+    juce::Random random (7);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // Alternating 50 ms stretches at full and at -30 dB, with a little noise on top.
+        const auto loud = (i * 20 / static_cast<int> (sampleRate)) % 2 == 0;
+        for (int channel = 0; channel < channels; ++channel)
+            buffer.setSample (channel, i,
+                              buffer.getSample (channel, i) * (loud ? 1.0f : 0.03f) +
+                                  0.01f * (2.0f * random.nextFloat() - 1.0f));
+    }
+    return buffer;
+}
+
+juce::AudioBuffer<float> renderInProcess (const juce::AudioBuffer<float>& input, double sampleRate,
+                                          const std::function<void (NorrowAudioProcessor&)>& configure)
+{
+    auto processor = std::make_unique<NorrowAudioProcessor>();
+    const auto set =
+        input.getNumChannels() == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    processor->setBusesLayout (testing_helpers::makeLayout (set, set));
+    configure (*processor);
+    processor->prepareToPlay (sampleRate, kToolBlockSize);
+
+    const auto latency = processor->getLatencySamples();
+    juce::AudioBuffer<float> padded (input.getNumChannels(), input.getNumSamples() + latency);
+    padded.clear();
+    for (int channel = 0; channel < input.getNumChannels(); ++channel)
+        padded.copyFrom (channel, 0, input, channel, 0, input.getNumSamples());
+
+    const auto processed = testing_helpers::processInBlocks (*processor, padded, kToolBlockSize);
+    juce::AudioBuffer<float> aligned (input.getNumChannels(), input.getNumSamples());
+    for (int channel = 0; channel < input.getNumChannels(); ++channel)
+        aligned.copyFrom (channel, 0, processed, channel, latency, input.getNumSamples());
+    return aligned;
+}
+
+int latencyForMode (int mode)
+{
+    NorrowAudioProcessor processor;
+    processor.currentOsMode = mode;
+    processor.prepareToPlay (48000.0, kToolBlockSize);
+    return processor.getLatencySamples();
+}

@@ -1,0 +1,81 @@
+#include "RenderToolRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kExecFailedStatus = 127; // what a shell reports for a command it cannot run
+constexpr int kSignalStatusBase = 128; // shells report death by signal N as 128 + N
+} // namespace
+
+RunningTool::RunningTool (const juce::StringArray& arguments, const juce::File& workingDirectory)
+{
+    // Everything the child needs is prepared before fork: between fork and exec only
+    // async-signal-safe calls are allowed, and this process runs JUCE's threads.
+    std::vector<std::string> words{OBELON_RENDER_EXECUTABLE};
+    for (const auto& argument : arguments)
+        words.push_back (argument.toStdString());
+
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back (word.data());
+    argv.push_back (nullptr);
+
+    const auto folder = workingDirectory.getFullPathName().toStdString();
+    const auto outputPath = outputCapture.getFile().getFullPathName().toStdString();
+    const auto errorPath = errorCapture.getFile().getFullPathName().toStdString();
+
+    pid = fork();
+    if (pid == 0)
+    {
+        const auto out = open (outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const auto err = open (errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0 && err >= 0 && chdir (folder.c_str()) == 0 && dup2 (out, STDOUT_FILENO) >= 0 &&
+            dup2 (err, STDERR_FILENO) >= 0)
+            execv (argv[0], argv.data());
+        _exit (kExecFailedStatus);
+    }
+}
+
+RunningTool::~RunningTool()
+{
+    if (pid > 0)
+    {
+        kill (pid, SIGKILL);
+        waitpid (pid, nullptr, 0);
+    }
+}
+
+void RunningTool::sendSignal (int signalNumber) const
+{
+    kill (pid, signalNumber);
+}
+
+ToolRun RunningTool::wait()
+{
+    int status = 0;
+    const auto waited = waitpid (pid, &status, 0);
+    pid = -1;
+
+    ToolRun run;
+    if (waited > 0)
+        run.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : kSignalStatusBase + WTERMSIG (status);
+    run.output = outputCapture.getFile().loadFileAsString();
+    run.errors = errorCapture.getFile().loadFileAsString();
+
+    EXPECT_FALSE (run.errors.contains ("JUCE Assertion failure")) << run.errors;
+    return run;
+}
+
+ToolRun runTool (const juce::StringArray& arguments, const juce::File& workingDirectory)
+{
+    return RunningTool (arguments, workingDirectory).wait();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "OfflineRenderer.h"
+
+#include <juce_core/juce_core.h>
+
+// A one-line progress bar on standard error, drawn only when that is a terminal and the render is
+// long enough to wait for.
+class ProgressBar
+{
+public:
+    explicit ProgressBar (double audioSeconds);
+    ~ProgressBar();
+
+    void update (double fractionDone);
+
+    // Clears the line, so that what follows starts on a clean one.
+    void finish();
+
+private:
+    bool visible;
+    int shownPercent = -1;
+};
+
+// What the summary reports besides the render's own measurements.
+struct SummaryDetails
+{
+    juce::String sourceDescription;
+    juce::String settings;
+    juce::File output;
+    juce::String outputFormat;
+    double sampleRate = 0.0;
+    juce::int64 lengthInSamples = 0;
+    int blockSize = 0;
+    bool latencyCompensated = true;
+};
+
+// The summary on standard output: duration, peak and RMS in and out, gain reduction, speed.
+void printSummary (const RenderResult& result, const SummaryDetails& details);
+
+// Notes (clamped values) and errors on standard error, prefixed with the tool's name.
+void printNote (const juce::String& note);
+void printError (const juce::String& message);

@@ -1,0 +1,74 @@
+#include "OfflineRenderer.h"
+
+#include "ToolError.h"
+
+namespace
+{
+class PreparedProcessor
+{
+public:
+    PreparedProcessor (juce::AudioProcessor& processorToPrepare, double sampleRate, int blockSize)
+        : processor (processorToPrepare)
+    {
+        processor.setNonRealtime (true);
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+    }
+
+    ~PreparedProcessor() { processor.releaseResources(); }
+
+private:
+    juce::AudioProcessor& processor;
+
+    JUCE_DECLARE_NON_COPYABLE (PreparedProcessor)
+};
+
+int clampedLength (juce::int64 length, int maximum)
+{
+    return static_cast<int> (juce::jlimit<juce::int64> (0, maximum, length));
+}
+} // namespace
+
+RenderResult renderOffline (NorrowAudioProcessor& processor, const RenderSource& source,
+                            const RenderSettings& settings, const RenderCallbacks& callbacks)
+{
+    const PreparedProcessor prepared (processor, source.sampleRate, settings.blockSize);
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+
+    RenderResult result;
+    result.latencySamples = processor.getLatencySamples();
+    const juce::int64 dropped = settings.compensateLatency ? result.latencySamples : 0;
+    const auto total = source.lengthInSamples + dropped;
+
+    juce::AudioBuffer<float> storage (source.numChannels, settings.blockSize);
+    juce::MidiBuffer midi;
+
+    for (juce::int64 position = 0; position < total; position += settings.blockSize)
+    {
+        if (callbacks.shouldStop())
+            throw ToolError::interrupted();
+
+        const auto length = clampedLength (total - position, settings.blockSize);
+        juce::AudioBuffer<float> block (storage.getArrayOfWritePointers(), source.numChannels, length);
+
+        const auto fromInput = clampedLength (source.lengthInSamples - position, length);
+        if (fromInput > 0)
+            source.read (block, position, fromInput);
+        block.clear (fromInput, length - fromInput);
+        result.input.add (block, 0, fromInput);
+
+        {
+            const juce::ScopedLock lock (processor.getCallbackLock());
+            processor.processBlock (block, midi);
+        }
+        result.gainReduction.add (processor.meterGainReductionDb.load(), length);
+
+        const auto skipped = clampedLength (dropped - position, length);
+        result.output.add (block, skipped, length - skipped);
+        callbacks.write (block, skipped, length - skipped);
+        callbacks.progress (static_cast<double> (position + length) / static_cast<double> (total));
+    }
+
+    result.elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    return result;
+}

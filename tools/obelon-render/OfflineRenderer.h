@@ -1,0 +1,53 @@
+#pragma once
+
+#include "PluginProcessor.h"
+#include "SignalStatistics.h"
+
+#include <functional>
+
+// Where the samples come from: an audio file or a generated buffer.
+struct RenderSource
+{
+    double sampleRate = 0.0;
+    int numChannels = 0;
+    juce::int64 lengthInSamples = 0;
+
+    // Fills channels 0.. of `destination` from its sample 0 with `numSamples` samples from `position`.
+    std::function<void (juce::AudioBuffer<float>& destination, juce::int64 position, int numSamples)> read;
+};
+
+struct RenderSettings
+{
+    // A common host buffer size; the processor slices longer blocks itself.
+    static constexpr int defaultBlockSize = 512;
+
+    int blockSize = defaultBlockSize;
+    bool compensateLatency = true;
+};
+
+struct RenderCallbacks
+{
+    // Receives the output in order: exactly lengthInSamples samples in all.
+    std::function<void (const juce::AudioBuffer<float>& block, int startSample, int numSamples)> write;
+    std::function<void (double fractionDone)> progress;
+    // Polled once per block; true stops the render with ToolError (interrupted).
+    std::function<bool()> shouldStop;
+};
+
+struct RenderResult
+{
+    LevelMeter input;
+    LevelMeter output;
+    GainReductionMeter gainReduction;
+    int latencySamples = 0;
+    double elapsedSeconds = 0.0;
+};
+
+// Runs the processor over the whole source the way a host renders offline: non-realtime
+// prepareToPlay at the source's rate, blocks under the callback lock, releaseResources (also when
+// the render stops early). The processor's bus layout must already match the source.
+//
+// With latency compensation the first getLatencySamples() output samples are dropped and as many
+// zeros are fed after the input, so the output lines up with the input and keeps its last samples.
+RenderResult renderOffline (NorrowAudioProcessor& processor, const RenderSource& source,
+                            const RenderSettings& settings, const RenderCallbacks& callbacks);

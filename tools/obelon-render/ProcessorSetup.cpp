@@ -1,0 +1,59 @@
+#include "ProcessorSetup.h"
+
+#include "ToolError.h"
+
+std::unique_ptr<NorrowAudioProcessor> createProcessor (int numChannels)
+{
+    std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
+    auto* processor = dynamic_cast<NorrowAudioProcessor*> (plugin.get());
+    if (processor == nullptr)
+        throw ToolError::file ("the plug-in's factory made an unexpected processor");
+    plugin.release();
+    std::unique_ptr<NorrowAudioProcessor> owned (processor);
+
+    const auto channels = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (channels);
+    layout.outputBuses.add (channels);
+    if (!owned->setBusesLayout (layout))
+        throw ToolError::file ("the processor refuses " + juce::String (numChannels) + " channels");
+
+    return owned;
+}
+
+void loadStateFile (NorrowAudioProcessor& processor, const juce::File& file)
+{
+    const auto where = "cannot load the state '" + file.getFullPathName() + "': ";
+    if (!file.existsAsFile())
+        throw ToolError::file (where + (file.isDirectory() ? "it is a folder" : "no such file"));
+
+    juce::MemoryBlock document;
+    if (!file.loadFileAsData (document))
+        throw ToolError::file (where + "it cannot be read");
+
+    // The processor itself quietly falls back to defaults on a bad document; a user asking for
+    // one by name wants to hear that it is not what they think.
+    const auto xml = juce::parseXML (document.toString());
+    const auto expectedRoot = processor.parameters.state.getType().toString();
+    if (xml == nullptr || !xml->hasTagName (expectedRoot))
+        throw ToolError::file (where + "it is not a saved state document (an XML document whose root is <" +
+                               expectedRoot + ">)");
+
+    processor.setStateInformation (document.getData(), static_cast<int> (document.getSize()));
+}
+
+void writeStateFile (NorrowAudioProcessor& processor, const juce::File& file)
+{
+    juce::MemoryBlock document;
+    processor.getStateInformation (document);
+    juce::FileOutputStream stream (file);
+    if (stream.openedOk())
+    {
+        stream.write (document.getData(), document.getSize());
+        stream.flush();
+    }
+
+    if (stream.getStatus().failed())
+        throw ToolError::file ("cannot write the state '" + file.getFullPathName() +
+                               "': " + stream.getStatus().getErrorMessage());
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// Peak and RMS over every sample of every channel.
+class LevelMeter
+{
+public:
+    void add (const juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
+
+    float getPeak() const noexcept { return peak; }
+    float getRms() const noexcept;
+
+private:
+    float peak = 0.0f;
+    double sumOfSquares = 0.0;
+    juce::int64 count = 0;
+};
+
+// The processor publishes the mean gain reduction of each block; this keeps their
+// length-weighted mean and the largest of them.
+class GainReductionMeter
+{
+public:
+    void add (float blockMeanDb, int blockSamples) noexcept;
+
+    float getMeanDb() const noexcept;
+    float getMaximumDb() const noexcept { return maximumDb; }
+
+private:
+    double weightedSum = 0.0;
+    juce::int64 samples = 0;
+    float maximumDb = 0.0f;
+};
