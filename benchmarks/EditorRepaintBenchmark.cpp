@@ -26,4 +26,12 @@ void editorRepaint (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (editorRepaint)->ArgName ("scale_percent")->Arg (100)->Arg (125)->Arg (150)->Arg (175)->Arg (200)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (editorRepaint)
+    ->ArgName ("scale_percent")
+    ->Arg (100)
+    ->Arg (125)
+    ->Arg (150)
+    ->Arg (175)
+    ->Arg (200)
+    ->Unit (benchmark::kMillisecond)
+    ->UseRealTime();

@@ -31,7 +31,8 @@ void processBlock (benchmark::State& state)
     juce::AudioBuffer<float> source (channels, blockSize * 64);
     for (int ch = 0; ch < channels; ++ch)
         for (int i = 0; i < source.getNumSamples(); ++i)
-            source.setSample (ch, i, 0.5f * std::sin (0.031f * static_cast<float> (i)) * (i % 9000 < 4000 ? 1.0f : 0.05f));
+            source.setSample (
+                ch, i, 0.5f * std::sin (0.031f * static_cast<float> (i)) * (i % 9000 < 4000 ? 1.0f : 0.05f));
 
     juce::AudioBuffer<float> block (channels, blockSize);
     juce::MidiBuffer midi;
@@ -47,19 +48,20 @@ void processBlock (benchmark::State& state)
     }
 
     const auto samples = static_cast<double> (state.iterations()) * blockSize;
-    state.counters["time_per_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_sample"] =
+        benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     // Seconds of audio processed per second of CPU time.
     state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
 }
 
 void allConfigurations (benchmark::internal::Benchmark* b)
 {
-    b->ArgNames ({ "ch", "rate", "block", "mode" });
-    for (const auto channels : { 1, 2 })
-        for (const auto rate : { 44100, 48000, 96000 })
-            for (const auto block : { 64, 512 })
-                for (const auto mode : { -1, 0, 1 })
-                    b->Args ({ channels, rate, block, mode });
+    b->ArgNames ({"ch", "rate", "block", "mode"});
+    for (const auto channels : {1, 2})
+        for (const auto rate : {44100, 48000, 96000})
+            for (const auto block : {64, 512})
+                for (const auto mode : {-1, 0, 1})
+                    b->Args ({channels, rate, block, mode});
 }
 } // namespace
 

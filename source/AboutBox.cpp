@@ -26,14 +26,15 @@ AboutBox::~AboutBox() = default;
 
 juce::String AboutBox::aboutText()
 {
-    return juce::String (JucePlugin_Name) + "\n\nVersion " + JucePlugin_VersionString
-           + "\nTube-style compressor with 2x, 4x and 8x oversampling\n\n" + JucePlugin_Manufacturer;
+    return juce::String (JucePlugin_Name) + "\n\nVersion " + JucePlugin_VersionString +
+           "\nTube-style compressor with 2x, 4x and 8x oversampling\n\n" + JucePlugin_Manufacturer;
 }
 
 void AboutBox::resized()
 {
     const auto margin = static_cast<int> (kMargin * scaleFactor);
-    textLabel.setBounds (margin, margin, juce::jmax (0, getWidth() - 2 * margin), juce::jmax (0, getHeight() - 2 * margin));
+    textLabel.setBounds (margin, margin, juce::jmax (0, getWidth() - 2 * margin),
+                         juce::jmax (0, getHeight() - 2 * margin));
 }
 
 void launchAboutDialog (juce::Component& owner, float windowScale)

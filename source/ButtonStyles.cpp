@@ -19,29 +19,33 @@ ToggleImageLookAndFeel::~ToggleImageLookAndFeel() = default;
 
 void ToggleImageLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
 {
-    if (! button.getToggleState() || ! onImage.isValid())
+    if (!button.getToggleState() || !onImage.isValid())
     {
         g.fillAll (juce::Colours::transparentBlack);
         return;
     }
 
-    const auto fit = juce::RectanglePlacement (juce::RectanglePlacement::centred)
-                         .getTransformToFit (onImage.getBounds().toFloat(), button.getLocalBounds().toFloat());
+    const auto fit =
+        juce::RectanglePlacement (juce::RectanglePlacement::centred)
+            .getTransformToFit (onImage.getBounds().toFloat(), button.getLocalBounds().toFloat());
     g.drawImageTransformed (onImage, fit, false);
 }
 
 TransparentToggleLAF::TransparentToggleLAF() = default;
 TransparentToggleLAF::~TransparentToggleLAF() = default;
 
-void TransparentToggleLAF::drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool) {}
+void TransparentToggleLAF::drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool,
+                                                 bool)
+{
+}
 
 void TransparentToggleLAF::drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool, bool) {}
 
 SmallTextButtonLookAndFeel::SmallTextButtonLookAndFeel() = default;
 SmallTextButtonLookAndFeel::~SmallTextButtonLookAndFeel() = default;
 
-void SmallTextButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button&, const juce::Colour&, bool,
-                                                       bool)
+void SmallTextButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button&, const juce::Colour&,
+                                                       bool, bool)
 {
     g.fillAll (juce::Colours::transparentBlack);
 }
@@ -56,7 +60,7 @@ juce::Rectangle<int> SmallTextButtonLookAndFeel::getTextArea (const juce::String
         shift = juce::roundToInt (kScaleLabelShift * scaleFactor);
 
     const auto inset = static_cast<int> (kSmallTextInset * scaleFactor);
-    return { inset + shift, inset, juce::jmax (0, width - 2 * inset), juce::jmax (0, height - 2 * inset) };
+    return {inset + shift, inset, juce::jmax (0, width - 2 * inset), juce::jmax (0, height - 2 * inset)};
 }
 
 void SmallTextButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
@@ -65,6 +69,6 @@ void SmallTextButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextBu
     g.setFont (juce_compat::makeFont (kSmallTextHeight * scaleFactor));
 
     const auto text = button.getButtonText();
-    g.drawFittedText (text, getTextArea (text, button.getWidth(), button.getHeight()), juce::Justification::centred, 1,
-                      0.0f);
+    g.drawFittedText (text, getTextArea (text, button.getWidth(), button.getHeight()),
+                      juce::Justification::centred, 1, 0.0f);
 }

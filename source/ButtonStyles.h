@@ -10,7 +10,8 @@ public:
     explicit ToggleImageLookAndFeel (juce::Image litImage);
     ~ToggleImageLookAndFeel() override;
 
-    void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool isMouseOver, bool isButtonDown) override;
+    void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool isMouseOver,
+                           bool isButtonDown) override;
 
 private:
     juce::Image onImage;
@@ -27,7 +28,8 @@ public:
 
     void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                bool isMouseOver, bool isButtonDown) override;
-    void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool isMouseOver, bool isButtonDown) override;
+    void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool isMouseOver,
+                           bool isButtonDown) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransparentToggleLAF)
@@ -43,7 +45,8 @@ public:
 
     void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                bool isMouseOver, bool isButtonDown) override;
-    void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool isMouseOver, bool isButtonDown) override;
+    void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool isMouseOver,
+                         bool isButtonDown) override;
 
     // Where the text goes in a button of the given size (exposed for layout checks).
     juce::Rectangle<int> getTextArea (const juce::String& text, int width, int height) const noexcept;

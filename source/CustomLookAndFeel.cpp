@@ -16,10 +16,10 @@ CustomLookAndFeel::~CustomLookAndFeel() = default;
 const juce::Image* CustomLookAndFeel::imageForSlider (const juce::String& name) const noexcept
 {
     const std::pair<const char*, const juce::Image*> knobs[] = {
-        { "Threshold", &thresholdKnobImage },
-        { "Ratio", &ratioKnobImage },
-        { "Makeup", &makeupKnobImage },
-        { "Mix", &mixKnobImage },
+        {"Threshold", &thresholdKnobImage},
+        {"Ratio", &ratioKnobImage},
+        {"Makeup", &makeupKnobImage},
+        {"Mix", &mixKnobImage},
     };
 
     for (const auto& [knobName, image] : knobs)
@@ -29,11 +29,12 @@ const juce::Image* CustomLookAndFeel::imageForSlider (const juce::String& name) 
     return nullptr;
 }
 
-void CustomLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                          float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+void CustomLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
+                                          float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
+                                          juce::Slider& slider)
 {
     const auto* image = imageForSlider (slider.getName());
-    if (image == nullptr || ! image->isValid())
+    if (image == nullptr || !image->isValid())
     {
         juce::LookAndFeel_V4::drawRotarySlider (g, x, y, width, height, sliderPos, rotaryStartAngle,
                                                 rotaryEndAngle, slider);
@@ -43,17 +44,18 @@ void CustomLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
     const auto angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
 
     // Stretched to the knob area on each axis, then turned about the area's centre.
-    const auto transform = juce::AffineTransform::scale (static_cast<float> (width) / static_cast<float> (image->getWidth()),
-                                                         static_cast<float> (height) / static_cast<float> (image->getHeight()))
-                               .translated (static_cast<float> (x), static_cast<float> (y))
-                               .rotated (angle, static_cast<float> (x) + static_cast<float> (width) * 0.5f,
-                                         static_cast<float> (y) + static_cast<float> (height) * 0.5f);
+    const auto transform =
+        juce::AffineTransform::scale (static_cast<float> (width) / static_cast<float> (image->getWidth()),
+                                      static_cast<float> (height) / static_cast<float> (image->getHeight()))
+            .translated (static_cast<float> (x), static_cast<float> (y))
+            .rotated (angle, static_cast<float> (x) + static_cast<float> (width) * 0.5f,
+                      static_cast<float> (y) + static_cast<float> (height) * 0.5f);
 
     g.drawImageTransformed (*image, transform, false);
 }
 
-void CustomLookAndFeel::drawBubble (juce::Graphics& g, juce::BubbleComponent& bubble, const juce::Point<float>& tip,
-                                    const juce::Rectangle<float>& body)
+void CustomLookAndFeel::drawBubble (juce::Graphics& g, juce::BubbleComponent& bubble,
+                                    const juce::Point<float>& tip, const juce::Rectangle<float>& body)
 {
     drawFancyBubble (g, bubble, tip, body);
 }

@@ -8,9 +8,15 @@ void LatencyDelay::prepare (int numChannels, int delaySamples)
     history.assign (static_cast<size_t> (channels * delay), 0.0f);
 }
 
-void LatencyDelay::process (juce::AudioBuffer<float>& buffer) noexcept { run<true> (buffer, &buffer); }
+void LatencyDelay::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    run<true> (buffer, &buffer);
+}
 
-void LatencyDelay::record (const juce::AudioBuffer<float>& buffer) noexcept { run<false> (buffer, nullptr); }
+void LatencyDelay::record (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    run<false> (buffer, nullptr);
+}
 
 template <bool writeOutput>
 void LatencyDelay::run (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>* output) noexcept

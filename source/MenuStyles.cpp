@@ -4,11 +4,11 @@
 
 namespace
 {
-const juce::Colour kMenuBackground { 0xF20F0F0F };
-const juce::Colour kMenuOutline { 0x1AFFFFFF };
-const juce::Colour kMenuHighlight { 0x17FFFFFF };
-const juce::Colour kActiveText { 0xFFFFFFFF };
-const juce::Colour kInactiveText { 0xFF808080 };
+const juce::Colour kMenuBackground{0xF20F0F0F};
+const juce::Colour kMenuOutline{0x1AFFFFFF};
+const juce::Colour kMenuHighlight{0x17FFFFFF};
+const juce::Colour kActiveText{0xFFFFFFFF};
+const juce::Colour kInactiveText{0xFF808080};
 constexpr float kMenuOutlineInset = 2.0f;
 constexpr float kMenuCorner = 6.0f;
 constexpr float kMenuOutlineThickness = 1.1f;
@@ -16,10 +16,10 @@ constexpr int kSeparatorIndent = 10;
 constexpr float kHighlightCorner = 4.0f;
 constexpr int kItemTextIndent = 15;
 
-const juce::Colour kBubbleTop { 0xF2000000 };
-const juce::Colour kBubbleBottom { 0xF2555555 };
-const juce::Colour kBubbleOutline { 0xB2FFFFFF };
-const juce::Colour kBubbleText { 0xFFFFFFFF };
+const juce::Colour kBubbleTop{0xF2000000};
+const juce::Colour kBubbleBottom{0xF2555555};
+const juce::Colour kBubbleOutline{0xB2FFFFFF};
+const juce::Colour kBubbleText{0xFFFFFFFF};
 constexpr float kBubbleCorner = 6.0f;
 constexpr float kBubbleOutlineThickness = 1.2f;
 constexpr float kBubbleTextHeight = 18.0f;
@@ -38,19 +38,21 @@ void DarkMenuLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width,
 {
     g.fillAll (kMenuBackground);
     g.setColour (kMenuOutline);
-    g.drawRoundedRectangle (kMenuOutlineInset, kMenuOutlineInset, static_cast<float> (width) - 2.0f * kMenuOutlineInset,
-                            static_cast<float> (height) - 2.0f * kMenuOutlineInset, kMenuCorner, kMenuOutlineThickness);
+    g.drawRoundedRectangle (
+        kMenuOutlineInset, kMenuOutlineInset, static_cast<float> (width) - 2.0f * kMenuOutlineInset,
+        static_cast<float> (height) - 2.0f * kMenuOutlineInset, kMenuCorner, kMenuOutlineThickness);
 }
 
-void DarkMenuLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
-                                             bool isActive, bool isHighlighted, bool, bool, const juce::String& text,
-                                             const juce::String&, const juce::Drawable*, const juce::Colour*)
+void DarkMenuLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                             bool isSeparator, bool isActive, bool isHighlighted, bool, bool,
+                                             const juce::String& text, const juce::String&,
+                                             const juce::Drawable*, const juce::Colour*)
 {
     if (isSeparator)
     {
         g.setColour (kMenuOutline);
-        g.fillRect (area.getX() + kSeparatorIndent, area.getY(), juce::jmax (0, area.getWidth() - 2 * kSeparatorIndent),
-                    area.getHeight() > 0 ? 1 : 0);
+        g.fillRect (area.getX() + kSeparatorIndent, area.getY(),
+                    juce::jmax (0, area.getWidth() - 2 * kSeparatorIndent), area.getHeight() > 0 ? 1 : 0);
         return;
     }
 
@@ -88,6 +90,6 @@ void drawFancyBubble (juce::Graphics& g, juce::BubbleComponent& bubble, const ju
 
     g.setColour (kBubbleText);
     g.setFont (juce_compat::makeFont (kBubbleTextHeight, juce::Font::bold));
-    g.drawFittedText (bubble.getName(), body.reduced (kBubbleTextInset).toNearestInt(), juce::Justification::centred, 1,
-                      0.0f);
+    g.drawFittedText (bubble.getName(), body.reduced (kBubbleTextInset).toNearestInt(),
+                      juce::Justification::centred, 1, 0.0f);
 }

@@ -15,5 +15,8 @@ constexpr std::size_t stagesForMode (int mode) noexcept
     return mode == hyper ? 3u : mode == hd ? 2u : 1u;
 }
 
-constexpr int factorForMode (int mode) noexcept { return 1 << stagesForMode (mode); }
+constexpr int factorForMode (int mode) noexcept
+{
+    return 1 << stagesForMode (mode);
+}
 } // namespace OversamplingModes

@@ -14,18 +14,18 @@ struct Box
     int x, y, w, h;
 };
 
-inline constexpr Box switchOn { 783, 210, 60, 28 };
-inline constexpr Box switchOff { 783, 230, 60, 28 };
-inline constexpr Box powerLamp { 793, 138, 40, 27 };
-inline constexpr Box meterFrame { 326, 30, 245, 245 };
-inline constexpr Box thresholdKnob { 640, 95, 110, 110 };
-inline constexpr Box ratioKnob { 92, 45, 40, 40 };
-inline constexpr Box makeupKnob { 145, 95, 110, 110 };
-inline constexpr Box mixKnob { 768, 45, 40, 40 };
-inline constexpr Box bypassSwitch { 800, 220, 90, 27 };
-inline constexpr Box normalLamp { 589, 244, 90, 27 };
-inline constexpr Box hdLamp { 649, 244, 90, 27 };
-inline constexpr Box hyperLamp { 705, 244, 90, 27 };
+inline constexpr Box switchOn{783, 210, 60, 28};
+inline constexpr Box switchOff{783, 230, 60, 28};
+inline constexpr Box powerLamp{793, 138, 40, 27};
+inline constexpr Box meterFrame{326, 30, 245, 245};
+inline constexpr Box thresholdKnob{640, 95, 110, 110};
+inline constexpr Box ratioKnob{92, 45, 40, 40};
+inline constexpr Box makeupKnob{145, 95, 110, 110};
+inline constexpr Box mixKnob{768, 45, 40, 40};
+inline constexpr Box bypassSwitch{800, 220, 90, 27};
+inline constexpr Box normalLamp{589, 244, 90, 27};
+inline constexpr Box hdLamp{649, 244, 90, 27};
+inline constexpr Box hyperLamp{705, 244, 90, 27};
 
 inline constexpr int textButtonMargin = 12;
 inline constexpr int textButtonWidth = 120;
@@ -36,18 +36,24 @@ inline constexpr int needleX = 445;
 inline constexpr int needleY = 80;
 
 // Two ways of scaling a panel value: most controls truncate, the image views round half to even.
-inline int truncated (float value, float scale) noexcept { return static_cast<int> (value * scale); }
-inline int rounded (float value, float scale) noexcept { return juce::roundToInt (value * scale); }
+inline int truncated (float value, float scale) noexcept
+{
+    return static_cast<int> (value * scale);
+}
+inline int rounded (float value, float scale) noexcept
+{
+    return juce::roundToInt (value * scale);
+}
 
 inline juce::Rectangle<int> truncated (const Box& b, float scale) noexcept
 {
-    return { truncated (static_cast<float> (b.x), scale), truncated (static_cast<float> (b.y), scale),
-             truncated (static_cast<float> (b.w), scale), truncated (static_cast<float> (b.h), scale) };
+    return {truncated (static_cast<float> (b.x), scale), truncated (static_cast<float> (b.y), scale),
+            truncated (static_cast<float> (b.w), scale), truncated (static_cast<float> (b.h), scale)};
 }
 
 inline juce::Rectangle<int> rounded (const Box& b, float scale) noexcept
 {
-    return { rounded (static_cast<float> (b.x), scale), rounded (static_cast<float> (b.y), scale),
-             rounded (static_cast<float> (b.w), scale), rounded (static_cast<float> (b.h), scale) };
+    return {rounded (static_cast<float> (b.x), scale), rounded (static_cast<float> (b.y), scale),
+            rounded (static_cast<float> (b.w), scale), rounded (static_cast<float> (b.h), scale)};
 }
 } // namespace PanelLayout

@@ -6,19 +6,25 @@ namespace
 // The only parameter versions ever shipped: IDs carry version hint 0.
 constexpr int kParameterVersionHint = 0;
 
-juce::ParameterID makeId (const char* id) { return { id, kParameterVersionHint }; }
+juce::ParameterID makeId (const char* id)
+{
+    return {id, kParameterVersionHint};
+}
 
-std::unique_ptr<juce::AudioParameterFloat> makeFloat (const ParameterDefinitions::FloatParameter& definition,
-                                                      const juce::AudioParameterFloatAttributes& attributes = {})
+std::unique_ptr<juce::AudioParameterFloat>
+makeFloat (const ParameterDefinitions::FloatParameter& definition,
+           const juce::AudioParameterFloatAttributes& attributes = {})
 {
     return std::make_unique<juce::AudioParameterFloat> (
-        makeId (definition.id), definition.name, juce::NormalisableRange<float> (definition.minimum, definition.maximum, definition.step),
+        makeId (definition.id), definition.name,
+        juce::NormalisableRange<float> (definition.minimum, definition.maximum, definition.step),
         definition.defaultValue, attributes);
 }
 
 std::unique_ptr<juce::AudioParameterBool> makeBool (const ParameterDefinitions::BoolParameter& definition)
 {
-    return std::make_unique<juce::AudioParameterBool> (makeId (definition.id), definition.name, definition.defaultValue);
+    return std::make_unique<juce::AudioParameterBool> (makeId (definition.id), definition.name,
+                                                       definition.defaultValue);
 }
 
 // "mix" is stored as a fraction and shown as a whole percentage.
@@ -45,9 +51,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout NorrowAudioProcessor::create
     list.push_back (makeFloat (ParameterDefinitions::release));
     list.push_back (makeFloat (ParameterDefinitions::makeup));
     list.push_back (makeFloat (ParameterDefinitions::mix, juce::AudioParameterFloatAttributes()
-                                                       .withStringFromValueFunction (mixToText)
-                                                       .withValueFromStringFunction (mixFromText)));
+                                                              .withStringFromValueFunction (mixToText)
+                                                              .withValueFromStringFunction (mixFromText)));
     list.push_back (makeBool (ParameterDefinitions::normalMode));
     list.push_back (makeBool (ParameterDefinitions::bypass));
-    return { list.begin(), list.end() };
+    return {list.begin(), list.end()};
 }

@@ -34,7 +34,7 @@ struct SizeChoice
 
 // Item IDs are the index + 1.
 constexpr SizeChoice kSizeChoices[] = {
-    { "1.00x", 1.0f }, { "1.25x", 1.25f }, { "1.50x", 1.5f }, { "1.75x", 1.75f }, { "2.00x", 2.0f },
+    {"1.00x", 1.0f}, {"1.25x", 1.25f}, {"1.50x", 1.5f}, {"1.75x", 1.75f}, {"2.00x", 2.0f},
 };
 constexpr int kNumSizeChoices = static_cast<int> (std::size (kSizeChoices));
 } // namespace
@@ -61,7 +61,8 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     showImage (meterFrameView, meterFrameImage, decode (meterFrame));
     updateMeterFrameView();
 
-    updateSwitchViews (static_cast<bool> (processorRef.parameters.getParameterAsValue (ParameterDefinitions::bypass.id).getValue()));
+    updateSwitchViews (static_cast<bool> (
+        processorRef.parameters.getParameterAsValue (ParameterDefinitions::bypass.id).getValue()));
 
     normalLookAndFeel = std::make_unique<ToggleImageLookAndFeel> (normalLamp);
     hdLookAndFeel = std::make_unique<ToggleImageLookAndFeel> (hdLamp);
@@ -70,12 +71,13 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     hdButton.setLookAndFeel (hdLookAndFeel.get());
     hyperButton.setLookAndFeel (hyperLookAndFeel.get());
 
-    for (auto* button : { &normalButton, &hdButton, &hyperButton, &bypassButton })
+    for (auto* button : {&normalButton, &hdButton, &hyperButton, &bypassButton})
         button->setButtonText ({});
 
     needleImage = decode (needle);
 
-    setupKnob (thresholdSlider, thresholdAttachment, "Threshold", ParameterDefinitions::threshold.id, thresholdLabel);
+    setupKnob (thresholdSlider, thresholdAttachment, "Threshold", ParameterDefinitions::threshold.id,
+               thresholdLabel);
     setupKnob (ratioSlider, ratioAttachment, "Ratio", ParameterDefinitions::ratio.id, ratioLabel);
     setupKnob (makeupSlider, makeupAttachment, "Makeup", ParameterDefinitions::makeup.id, makeupLabel);
     setupKnob (mixSlider, mixAttachment, "Mix", ParameterDefinitions::mix.id, mixLabel);
@@ -89,9 +91,9 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     updateSwitchViews (bypassButton.getToggleState());
     bypassButton.onClick = [this] { updateSwitchViews (bypassButton.getToggleState()); };
 
-    const std::pair<juce::ToggleButton*, int> modeButtons[] = { { &normalButton, OversamplingModes::normal },
-                                                                { &hdButton, OversamplingModes::hd },
-                                                                { &hyperButton, OversamplingModes::hyper } };
+    const std::pair<juce::ToggleButton*, int> modeButtons[] = {{&normalButton, OversamplingModes::normal},
+                                                               {&hdButton, OversamplingModes::hd},
+                                                               {&hyperButton, OversamplingModes::hyper}};
     for (const auto& [button, mode] : modeButtons)
     {
         button->setRadioGroupId (kModeRadioGroup);
@@ -124,7 +126,7 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
 
 NorrowAudioProcessorEditor::~NorrowAudioProcessorEditor()
 {
-    for (auto* button : { &normalButton, &hdButton, &hyperButton, &bypassButton })
+    for (auto* button : {&normalButton, &hdButton, &hyperButton, &bypassButton})
         button->setLookAndFeel (nullptr);
 
     normalLookAndFeel.reset();
@@ -133,21 +135,22 @@ NorrowAudioProcessorEditor::~NorrowAudioProcessorEditor()
     stopTimer();
 
     // The styles are members and die before the editor's base class: nothing may still point at them.
-    for (auto* component : std::initializer_list<juce::Component*> { &thresholdSlider, &ratioSlider, &makeupSlider,
-                                                                     &mixSlider, &sizeButton, &aboutButton, this })
+    for (auto* component : std::initializer_list<juce::Component*>{
+             &thresholdSlider, &ratioSlider, &makeupSlider, &mixSlider, &sizeButton, &aboutButton, this})
         component->setLookAndFeel (nullptr);
 }
 
-void NorrowAudioProcessorEditor::showImage (juce::ImageComponent& view, juce::Image& member, juce::Image image)
+void NorrowAudioProcessorEditor::showImage (juce::ImageComponent& view, juce::Image& member,
+                                            juce::Image image)
 {
     member = std::move (image);
     view.setImage (member, juce::RectanglePlacement::centred);
     addAndMakeVisible (view);
 }
 
-void NorrowAudioProcessorEditor::setupKnob (juce::Slider& slider,
-                                            std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
-                                            const char* name, const char* parameterId, juce::Label& label)
+void NorrowAudioProcessorEditor::setupKnob (
+    juce::Slider& slider, std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
+    const char* name, const char* parameterId, juce::Label& label)
 {
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -157,8 +160,8 @@ void NorrowAudioProcessorEditor::setupKnob (juce::Slider& slider,
     slider.setVelocityBasedMode (false);
     slider.setName (name);
     addAndMakeVisible (slider);
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processorRef.parameters,
-                                                                                          parameterId, slider);
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+        processorRef.parameters, parameterId, slider);
     // After the attachment, which would make a double-click return to the parameter's default.
     // A double-click (or Alt-click) sets 0, and does nothing on a knob whose range lacks 0.
     slider.setDoubleClickReturnValue (true, kKnobDoubleClickValue, juce::ModifierKeys::altModifier);
@@ -186,24 +189,27 @@ void NorrowAudioProcessorEditor::resized()
     using namespace PanelLayout;
     const auto s = uiScale;
 
-    const std::pair<juce::Slider*, const Box*> knobs[] = {
-        { &thresholdSlider, &thresholdKnob }, { &ratioSlider, &ratioKnob }, { &makeupSlider, &makeupKnob }, { &mixSlider, &mixKnob }
-    };
+    const std::pair<juce::Slider*, const Box*> knobs[] = {{&thresholdSlider, &thresholdKnob},
+                                                          {&ratioSlider, &ratioKnob},
+                                                          {&makeupSlider, &makeupKnob},
+                                                          {&mixSlider, &mixKnob}};
     for (const auto& [slider, box] : knobs)
         slider->setBounds (truncated (*box, s));
 
-    const std::pair<juce::Label*, juce::Slider*> labels[] = {
-        { &thresholdLabel, &thresholdSlider }, { &ratioLabel, &ratioSlider }, { &makeupLabel, &makeupSlider }, { &mixLabel, &mixSlider }
-    };
+    const std::pair<juce::Label*, juce::Slider*> labels[] = {{&thresholdLabel, &thresholdSlider},
+                                                             {&ratioLabel, &ratioSlider},
+                                                             {&makeupLabel, &makeupSlider},
+                                                             {&mixLabel, &mixSlider}};
     for (const auto& [label, knob] : labels)
-        label->setBounds (knob->getX(), knob->getBottom() + truncated (static_cast<float> (labelGap), s), knob->getWidth(),
-                          truncated (static_cast<float> (labelHeight), s));
+        label->setBounds (knob->getX(), knob->getBottom() + truncated (static_cast<float> (labelGap), s),
+                          knob->getWidth(), truncated (static_cast<float> (labelHeight), s));
 
     const auto buttonWidth = truncated (static_cast<float> (textButtonWidth), s);
     const auto buttonHeight = truncated (static_cast<float> (textButtonHeight), s);
     const auto margin = truncated (static_cast<float> (textButtonMargin), s);
     aboutButton.setBounds (margin, truncated (0.0f, s), buttonWidth, buttonHeight);
-    sizeButton.setBounds (getWidth() - (margin + buttonWidth), truncated (0.0f, s), buttonWidth, buttonHeight);
+    sizeButton.setBounds (getWidth() - (margin + buttonWidth), truncated (0.0f, s), buttonWidth,
+                          buttonHeight);
 
     needleX = truncated (static_cast<float> (PanelLayout::needleX), s);
     needleY = truncated (static_cast<float> (PanelLayout::needleY), s);
@@ -229,13 +235,14 @@ juce::Image prerender (const juce::Image& source, juce::Rectangle<int> area, flo
 {
     const auto width = juce::roundToInt (static_cast<float> (area.getWidth()) * pixelScale);
     const auto height = juce::roundToInt (static_cast<float> (area.getHeight()) * pixelScale);
-    if (! source.isValid() || width <= 0 || height <= 0)
+    if (!source.isValid() || width <= 0 || height <= 0)
         return {};
 
     juce::Image result (format, width, height, true);
     juce::Graphics g (result);
-    g.addTransform (juce::AffineTransform::scale (static_cast<float> (width) / static_cast<float> (area.getWidth()),
-                                                  static_cast<float> (height) / static_cast<float> (area.getHeight())));
+    g.addTransform (
+        juce::AffineTransform::scale (static_cast<float> (width) / static_cast<float> (area.getWidth()),
+                                      static_cast<float> (height) / static_cast<float> (area.getHeight())));
     g.drawImage (source, area.withZeroOrigin().toFloat(), placement);
     return result;
 }
@@ -268,13 +275,14 @@ float NorrowAudioProcessorEditor::needleAngle (float value) noexcept
 void NorrowAudioProcessorEditor::paint (juce::Graphics& g)
 {
     drawBackground (g);
-    updateSwitchViews (static_cast<bool> (processorRef.parameters.getParameterAsValue (ParameterDefinitions::bypass.id).getValue()));
+    updateSwitchViews (static_cast<bool> (
+        processorRef.parameters.getParameterAsValue (ParameterDefinitions::bypass.id).getValue()));
     drawNeedle (g);
 }
 
 void NorrowAudioProcessorEditor::drawBackground (juce::Graphics& g)
 {
-    if (! backgroundImage.isValid())
+    if (!backgroundImage.isValid())
     {
         g.fillAll (juce::Colours::black);
         return;
@@ -286,15 +294,15 @@ void NorrowAudioProcessorEditor::drawBackground (juce::Graphics& g)
 
     if (scaledBackground.getWidth() != pixelWidth || scaledBackground.getHeight() != pixelHeight)
         // The panel is opaque: without alpha, drawing it is a plain copy.
-        scaledBackground = prerender (backgroundImage, getLocalBounds(), pixelScale, juce::RectanglePlacement::stretchToFit,
-                                      juce::Image::RGB);
+        scaledBackground = prerender (backgroundImage, getLocalBounds(), pixelScale,
+                                      juce::RectanglePlacement::stretchToFit, juce::Image::RGB);
 
     g.drawImage (scaledBackground, getLocalBounds().toFloat());
 }
 
 void NorrowAudioProcessorEditor::drawNeedle (juce::Graphics& g)
 {
-    if (! needleImage.isValid())
+    if (!needleImage.isValid())
         return;
 
     const auto angle = needleAngle (needleValue);
@@ -308,14 +316,15 @@ void NorrowAudioProcessorEditor::drawNeedle (juce::Graphics& g)
 
     const juce::Graphics::ScopedSaveState state (g);
     g.addTransform (juce::AffineTransform::rotation (angle, pivotX, pivotY));
-    g.drawImage (needleImage, needleX, needleY, width, height, 0, 0, needleImage.getWidth(), needleImage.getHeight());
+    g.drawImage (needleImage, needleX, needleY, width, height, 0, 0, needleImage.getWidth(),
+                 needleImage.getHeight());
 }
 
 void NorrowAudioProcessorEditor::updateSwitchViews (bool bypassed)
 {
-    switchOnView.setVisible (! bypassed);
+    switchOnView.setVisible (!bypassed);
     switchOffView.setVisible (bypassed);
-    powerLampView.setVisible (! bypassed);
+    powerLampView.setVisible (!bypassed);
 }
 
 void NorrowAudioProcessorEditor::selectOversamplingMode (int mode)
@@ -328,7 +337,9 @@ void NorrowAudioProcessorEditor::selectOversamplingMode (int mode)
 void NorrowAudioProcessorEditor::showModeOnButtons (int mode)
 {
     // Construction lights NORMAL for any stored value but HD and HYPER.
-    const auto lit = (mode == OversamplingModes::hd || mode == OversamplingModes::hyper) ? mode : OversamplingModes::normal;
+    const auto lit = (mode == OversamplingModes::hd || mode == OversamplingModes::hyper)
+                         ? mode
+                         : OversamplingModes::normal;
     normalButton.setToggleState (lit == OversamplingModes::normal, juce::dontSendNotification);
     hdButton.setToggleState (lit == OversamplingModes::hd, juce::dontSendNotification);
     hyperButton.setToggleState (lit == OversamplingModes::hyper, juce::dontSendNotification);
@@ -350,14 +361,15 @@ juce::PopupMenu NorrowAudioProcessorEditor::createSizeMenu()
     juce::PopupMenu menu;
     menu.setLookAndFeel (&darkMenuLookAndFeel);
     for (int i = 0; i < kNumSizeChoices; ++i)
-        menu.addItem (i + 1, kSizeChoices[i].label, true, std::abs (uiScale - kSizeChoices[i].scale) < kScaleTolerance);
+        menu.addItem (i + 1, kSizeChoices[i].label, true,
+                      std::abs (uiScale - kSizeChoices[i].scale) < kScaleTolerance);
     return menu;
 }
 
 int NorrowAudioProcessorEditor::sizeMenuMinimumWidth()
 {
-    const auto font = juce_compat::makeFont (darkMenuLookAndFeel.scaleFactor * DarkMenuLookAndFeel::baseFontHeight,
-                                             juce::Font::bold);
+    const auto font = juce_compat::makeFont (
+        darkMenuLookAndFeel.scaleFactor * DarkMenuLookAndFeel::baseFontHeight, juce::Font::bold);
     int widest = 0;
     for (const auto& choice : kSizeChoices)
         widest = juce::jmax (widest, juce::roundToInt (juce_compat::stringWidth (font, choice.label)));
@@ -368,14 +380,18 @@ int NorrowAudioProcessorEditor::sizeMenuMinimumWidth()
 void NorrowAudioProcessorEditor::showSizeMenu()
 {
     auto menu = createSizeMenu();
-    const auto options = juce::PopupMenu::Options().withMinimumWidth (sizeMenuMinimumWidth()).withTargetComponent (&sizeButton);
+    const auto options = juce::PopupMenu::Options()
+                             .withMinimumWidth (sizeMenuMinimumWidth())
+                             .withTargetComponent (&sizeButton);
 
     // The window may close while the menu is open: the handler must not outlive the editor.
-    menu.showMenuAsync (options, [safeThis = juce::Component::SafePointer<NorrowAudioProcessorEditor> (this)] (int result)
-                        {
-                            if (safeThis != nullptr)
-                                safeThis->applySizeChoice (result);
-                        });
+    menu.showMenuAsync (
+        options,
+        [safeThis = juce::Component::SafePointer<NorrowAudioProcessorEditor> (this)] (int result)
+        {
+            if (safeThis != nullptr)
+                safeThis->applySizeChoice (result);
+        });
 }
 
 void NorrowAudioProcessorEditor::applySizeChoice (int itemId)
@@ -393,4 +409,7 @@ void NorrowAudioProcessorEditor::applySizeChoice (int itemId)
     repaint();
 }
 
-void NorrowAudioProcessorEditor::showAboutBox() { launchAboutDialog (*this, uiScale); }
+void NorrowAudioProcessorEditor::showAboutBox()
+{
+    launchAboutDialog (*this, uiScale);
+}

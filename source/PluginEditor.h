@@ -39,7 +39,8 @@ public:
 
 private:
     void setupLabel (juce::Label& label, const juce::String& text);
-    void setupKnob (juce::Slider& slider, std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
+    void setupKnob (juce::Slider& slider,
+                    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
                     const char* name, const char* parameterId, juce::Label& label);
     void showImage (juce::ImageComponent& view, juce::Image& member, juce::Image image);
     void updateSwitchViews (bool bypassed);
@@ -72,8 +73,8 @@ private:
     juce::Image scaledBackground;
 
     juce::Slider thresholdSlider, ratioSlider, makeupSlider, mixSlider;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> thresholdAttachment, ratioAttachment,
-        makeupAttachment, mixAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> thresholdAttachment,
+        ratioAttachment, makeupAttachment, mixAttachment;
     juce::Label thresholdLabel, ratioLabel, makeupLabel, mixLabel;
 
     juce::ToggleButton normalButton, hdButton, hyperButton;

@@ -12,7 +12,7 @@ namespace
 // +4.5 dB after the downsampler, whatever the mix and makeup settings.
 constexpr float kOutputGain = 1.678804f;
 
-const juce::String kProductName { "VEK Obelon Tube Compressor" };
+const juce::String kProductName{"VEK Obelon Tube Compressor"};
 
 // A NaN or infinity would stick in the envelope and the oversampling filters for good.
 void replaceNonFiniteSamples (juce::AudioBuffer<float>& buffer) noexcept
@@ -43,7 +43,10 @@ NorrowAudioProcessor::NorrowAudioProcessor()
 
 NorrowAudioProcessor::~NorrowAudioProcessor() = default;
 
-const juce::String NorrowAudioProcessor::getName() const { return kProductName; }
+const juce::String NorrowAudioProcessor::getName() const
+{
+    return kProductName;
+}
 
 void NorrowAudioProcessor::prepareToPlay (double sampleRate, int)
 {
@@ -83,7 +86,7 @@ void NorrowAudioProcessor::updateOversamplingMode()
 
 bool NorrowAudioProcessor::beginBlock (juce::AudioBuffer<float>& buffer) noexcept
 {
-    if (! isPrepared || buffer.getNumSamples() == 0 || buffer.getNumChannels() == 0)
+    if (!isPrepared || buffer.getNumSamples() == 0 || buffer.getNumChannels() == 0)
     {
         buffer.clear();
         return false;
@@ -97,7 +100,7 @@ void NorrowAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    if (! beginBlock (buffer))
+    if (!beginBlock (buffer))
         return;
 
     if (parameterValues.bypass->load() > 0.5f)
@@ -130,14 +133,16 @@ void NorrowAudioProcessor::runOversampledModel (juce::AudioBuffer<float>& buffer
     rubyModel.setParameters (threshold, ratio, attack, release);
     const auto gains = MixGains::fromParameters (mix, makeup);
 
-    const auto numChannels = oversampling != nullptr ? juce::jmin (buffer.getNumChannels(), oversamplerChannels)
-                                                     : buffer.getNumChannels();
-    auto hostBlock = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, static_cast<size_t> (numChannels));
+    const auto numChannels = oversampling != nullptr
+                                 ? juce::jmin (buffer.getNumChannels(), oversamplerChannels)
+                                 : buffer.getNumChannels();
+    auto hostBlock =
+        juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, static_cast<size_t> (numChannels));
 
     const auto runModel = [this, &gains] (juce::dsp::AudioBlock<float> block)
     {
-        float* channels[2] = { block.getChannelPointer (0),
-                               block.getNumChannels() > 1 ? block.getChannelPointer (1) : nullptr };
+        float* channels[2] = {block.getChannelPointer (0),
+                              block.getNumChannels() > 1 ? block.getChannelPointer (1) : nullptr};
         return rubyModel.process (channels, static_cast<int> (block.getNumChannels()),
                                   static_cast<int> (block.getNumSamples()), gains, noiseGenerator);
     };
@@ -147,8 +152,8 @@ void NorrowAudioProcessor::runOversampledModel (juce::AudioBuffer<float>& buffer
 
     for (size_t start = 0; start < hostBlock.getNumSamples(); start += static_cast<size_t> (maxSliceSamples))
     {
-        auto slice = hostBlock.getSubBlock (start, juce::jmin (static_cast<size_t> (maxSliceSamples),
-                                                               hostBlock.getNumSamples() - start));
+        auto slice = hostBlock.getSubBlock (
+            start, juce::jmin (static_cast<size_t> (maxSliceSamples), hostBlock.getNumSamples() - start));
         if (oversampling != nullptr)
         {
             const auto upsampled = oversampling->processSamplesUp (slice);
@@ -167,22 +172,46 @@ void NorrowAudioProcessor::runOversampledModel (juce::AudioBuffer<float>& buffer
     buffer.applyGain (kOutputGain);
 }
 
-double NorrowAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool NorrowAudioProcessor::acceptsMidi() const { return false; }
-bool NorrowAudioProcessor::producesMidi() const { return false; }
-bool NorrowAudioProcessor::isMidiEffect() const { return false; }
+double NorrowAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool NorrowAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool NorrowAudioProcessor::producesMidi() const
+{
+    return false;
+}
+bool NorrowAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
 
 juce::AudioProcessorEditor* NorrowAudioProcessor::createEditor()
 {
     return new NorrowAudioProcessorEditor (*this);
 }
 
-bool NorrowAudioProcessor::hasEditor() const { return true; }
+bool NorrowAudioProcessor::hasEditor() const
+{
+    return true;
+}
 
-int NorrowAudioProcessor::getNumPrograms() { return 1; }
-int NorrowAudioProcessor::getCurrentProgram() { return 0; }
+int NorrowAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+int NorrowAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void NorrowAudioProcessor::setCurrentProgram (int) {}
-const juce::String NorrowAudioProcessor::getProgramName (int) { return {}; }
+const juce::String NorrowAudioProcessor::getProgramName (int)
+{
+    return {};
+}
 void NorrowAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool NorrowAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -196,4 +225,7 @@ bool NorrowAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
     return in == juce::AudioChannelSet::stereo() && out == juce::AudioChannelSet::stereo();
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new NorrowAudioProcessor(); }
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new NorrowAudioProcessor();
+}

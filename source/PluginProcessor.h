@@ -85,7 +85,7 @@ private:
     ParameterValues parameterValues;
 
 public:
-    std::atomic<float> meterGainReductionDb { 0.0f };
+    std::atomic<float> meterGainReductionDb{0.0f};
     juce::AudioProcessorValueTreeState parameters;
 
 private:

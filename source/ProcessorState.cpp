@@ -4,8 +4,8 @@
 
 namespace
 {
-const juce::Identifier kOsModeAttribute { "currentOsMode" };
-const juce::Identifier kUiScaleAttribute { "uiScale" };
+const juce::Identifier kOsModeAttribute{"currentOsMode"};
+const juce::Identifier kUiScaleAttribute{"uiScale"};
 
 constexpr int kDefaultOsMode = -1;
 constexpr double kDefaultUiScale = 1.0;
@@ -42,7 +42,8 @@ void NorrowAudioProcessor::setStateInformation (const void* data, int sizeInByte
         parameters.replaceState (juce::ValueTree::fromXml (*xml));
         currentOsMode = xml->getIntAttribute (kOsModeAttribute, kDefaultOsMode);
         // Stored as a float on purpose: the scale has always round-tripped through single precision.
-        uiScale = sanitisedUiScale (static_cast<float> (xml->getDoubleAttribute (kUiScaleAttribute, kDefaultUiScale)));
+        uiScale = sanitisedUiScale (
+            static_cast<float> (xml->getDoubleAttribute (kUiScaleAttribute, kDefaultUiScale)));
     }
     else
     {

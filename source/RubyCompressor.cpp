@@ -27,12 +27,15 @@ constexpr float kHarmonicAmount = 0.0001f;
 constexpr float kSecondHarmonicWeight = 0.8f;
 constexpr float kThirdHarmonicWeight = 0.2f;
 
-float decibelsToGain (float decibels) noexcept { return std::pow (10.0f, decibels * 0.05f); }
+float decibelsToGain (float decibels) noexcept
+{
+    return std::pow (10.0f, decibels * 0.05f);
+}
 } // namespace
 
 MixGains MixGains::fromParameters (float mix, float makeupDb) noexcept
 {
-    return { mix, 1.0f - mix, makeupDb > kMakeupMuteBelowDb ? decibelsToGain (makeupDb) : 0.0f };
+    return {mix, 1.0f - mix, makeupDb > kMakeupMuteBelowDb ? decibelsToGain (makeupDb) : 0.0f};
 }
 
 float RubyModel::timeConstantCoefficient (float rate, float milliseconds) noexcept
@@ -92,7 +95,8 @@ float RubyModel::updateDetector (float peak) noexcept
     envelope = k * level + envelope * (1.0f - k);
 
     const auto floored = envelope + kEnvelopeFloor;
-    const auto levelDb = floored > 0.0f ? std::max (std::log10 (floored) * 20.0f, kLevelFloorDb) : kLevelFloorDb;
+    const auto levelDb =
+        floored > 0.0f ? std::max (std::log10 (floored) * 20.0f, kLevelFloorDb) : kLevelFloorDb;
 
     gainReductionDb = gainReductionForOvershoot (levelDb - thresholdDb, ratio);
     return decibelsToGain (-gainReductionDb);
@@ -108,8 +112,8 @@ float RubyModel::tubeStage (float x, float gain, float noiseValue, const MixGain
 {
     const auto t = std::tanh (x * gain * kTubeDrive);
     const auto v = t * (1.0f - kTubeSoftening * t * t);
-    auto w = v + kHarmonicAmount
-                     * (kSecondHarmonicWeight * std::tanh (2.0f * v) + kThirdHarmonicWeight * std::tanh (3.0f * v) - v);
+    auto w = v + kHarmonicAmount * (kSecondHarmonicWeight * std::tanh (2.0f * v) +
+                                    kThirdHarmonicWeight * std::tanh (3.0f * v) - v);
     w = w + kNoiseLevel * noiseValue;
     const auto y = w * (1.0f - cubicAmount * w * w);
     return (y * gains.wet + x * gains.dry) * gains.makeup;

@@ -32,7 +32,7 @@ public:
     float attackCoeff = 0.0f;
     float releaseCoeff = 0.0f;
     float gainReductionDb = 0.0f;
-    std::array<float, 2> noiseState {};
+    std::array<float, 2> noiseState{};
     float cubicAmount = 0.0008f;
 
     // prepareToPlay: new host rate, detector and noise back to silence.

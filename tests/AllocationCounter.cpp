@@ -39,12 +39,24 @@ ScopedAllocationCounter::ScopedAllocationCounter()
     isCounting = true;
 }
 
-ScopedAllocationCounter::~ScopedAllocationCounter() { isCounting = false; }
+ScopedAllocationCounter::~ScopedAllocationCounter()
+{
+    isCounting = false;
+}
 
-std::size_t ScopedAllocationCounter::getCount() const noexcept { return allocationCount; }
+std::size_t ScopedAllocationCounter::getCount() const noexcept
+{
+    return allocationCount;
+}
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return allocate (size);
+}
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
     try
@@ -56,15 +68,48 @@ void* operator new (std::size_t size, const std::nothrow_t&) noexcept
         return nullptr;
     }
 }
-void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
-void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
+void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new (size, tag);
+}
+void* operator new (std::size_t size, std::align_val_t alignment)
+{
+    return allocateAligned (size, alignment);
+}
+void* operator new[] (std::size_t size, std::align_val_t alignment)
+{
+    return allocateAligned (size, alignment);
+}
 
-void operator delete (void* block) noexcept { std::free (block); }
-void operator delete[] (void* block) noexcept { std::free (block); }
-void operator delete (void* block, std::size_t) noexcept { std::free (block); }
-void operator delete[] (void* block, std::size_t) noexcept { std::free (block); }
-void operator delete (void* block, std::align_val_t) noexcept { std::free (block); }
-void operator delete[] (void* block, std::align_val_t) noexcept { std::free (block); }
-void operator delete (void* block, std::size_t, std::align_val_t) noexcept { std::free (block); }
-void operator delete[] (void* block, std::size_t, std::align_val_t) noexcept { std::free (block); }
+void operator delete (void* block) noexcept
+{
+    std::free (block);
+}
+void operator delete[] (void* block) noexcept
+{
+    std::free (block);
+}
+void operator delete (void* block, std::size_t) noexcept
+{
+    std::free (block);
+}
+void operator delete[] (void* block, std::size_t) noexcept
+{
+    std::free (block);
+}
+void operator delete (void* block, std::align_val_t) noexcept
+{
+    std::free (block);
+}
+void operator delete[] (void* block, std::align_val_t) noexcept
+{
+    std::free (block);
+}
+void operator delete (void* block, std::size_t, std::align_val_t) noexcept
+{
+    std::free (block);
+}
+void operator delete[] (void* block, std::size_t, std::align_val_t) noexcept
+{
+    std::free (block);
+}

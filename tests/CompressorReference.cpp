@@ -30,7 +30,8 @@ double CompressorReference::staticCurve (double overDb, double ratio)
     return std::min (std::max (reduction, 0.0), 60.0);
 }
 
-std::vector<double> CompressorReference::process (std::vector<std::vector<double>>& channels, juce::Random& random)
+std::vector<double> CompressorReference::process (std::vector<std::vector<double>>& channels,
+                                                  juce::Random& random)
 {
     const auto numSamples = channels[0].size();
     const auto stereo = channels.size() > 1;
@@ -39,7 +40,7 @@ std::vector<double> CompressorReference::process (std::vector<std::vector<double
 
     for (size_t i = 0; i < numSamples; ++i)
     {
-        const double in[2] = { channels[0][i], stereo ? channels[1][i] : channels[0][i] };
+        const double in[2] = {channels[0][i], stereo ? channels[1][i] : channels[0][i]};
         const auto peak = std::max (std::fabs (in[0]), std::fabs (in[1]));
         const auto level = 0.7071 * std::sqrt (peak * peak + lastPeak * lastPeak);
         lastPeak = peak;

@@ -35,5 +35,5 @@ private:
     double release = 0.0;
     double envelope = 0.0;
     double lastPeak = 0.0;
-    std::array<double, 2> noise {};
+    std::array<double, 2> noise{};
 };

@@ -21,7 +21,10 @@ struct ModelCase
     int numSamples;
 };
 
-void PrintTo (const ModelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const ModelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 double burst (int channel, int i)
 {
@@ -35,7 +38,10 @@ double drums (int channel, int i)
     return 1.4 * hit * std::sin (0.05 * i) + 0.1 * std::sin (0.0021 * i + 0.5 * channel);
 }
 
-double hotDc (int, int) { return 3.16; }
+double hotDc (int, int)
+{
+    return 3.16;
+}
 
 struct RunResult
 {
@@ -51,12 +57,14 @@ RunResult runModel (const ModelCase& c, std::int64_t seed)
                          static_cast<float> (c.settings.attackMs), static_cast<float> (c.settings.releaseMs));
 
     RunResult result;
-    result.audio.assign (static_cast<size_t> (c.channels), std::vector<float> (static_cast<size_t> (c.numSamples)));
+    result.audio.assign (static_cast<size_t> (c.channels),
+                         std::vector<float> (static_cast<size_t> (c.numSamples)));
     for (int ch = 0; ch < c.channels; ++ch)
         for (int i = 0; i < c.numSamples; ++i)
-            result.audio[static_cast<size_t> (ch)][static_cast<size_t> (i)] = static_cast<float> (c.signal (ch, i));
+            result.audio[static_cast<size_t> (ch)][static_cast<size_t> (i)] =
+                static_cast<float> (c.signal (ch, i));
 
-    float* pointers[2] = { result.audio[0].data(), c.channels > 1 ? result.audio[1].data() : nullptr };
+    float* pointers[2] = {result.audio[0].data(), c.channels > 1 ? result.audio[1].data() : nullptr};
     juce::Random noise (seed);
     const auto gains = MixGains::fromParameters (static_cast<float> (c.settings.mix),
                                                  static_cast<float> (c.settings.makeupDb));
@@ -77,7 +85,8 @@ TEST_P (ModelAgainstReference, MatchesDoublePrecisionReference)
     std::vector<std::vector<double>> reference (static_cast<size_t> (c.channels));
     for (int ch = 0; ch < c.channels; ++ch)
         for (int i = 0; i < c.numSamples; ++i)
-            reference[static_cast<size_t> (ch)].push_back (static_cast<double> (static_cast<float> (c.signal (ch, i))));
+            reference[static_cast<size_t> (ch)].push_back (
+                static_cast<double> (static_cast<float> (c.signal (ch, i))));
 
     juce::Random noise (seed);
     CompressorReference compressor (c.settings);
@@ -97,18 +106,19 @@ TEST_P (ModelAgainstReference, MatchesDoublePrecisionReference)
     EXPECT_GT (reductionSum, 0.0) << "the case should drive the compressor";
 }
 
-ReferenceSettings settings (double threshold, double ratio, double attack, double release, double makeup, double mix)
+ReferenceSettings settings (double threshold, double ratio, double attack, double release, double makeup,
+                            double mix)
 {
-    return { kRate, threshold, ratio, attack, release, makeup, mix };
+    return {kRate, threshold, ratio, attack, release, makeup, mix};
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Signals, ModelAgainstReference,
-    ::testing::Values (ModelCase { "StereoBurstDefaults", 2, settings (-12, 2.1, 1.2, 175, 0, 1), burst, 12000 },
-                       ModelCase { "MonoBurstHardRatio", 1, settings (-30, 20, 0.1, 10, 6, 1), burst, 12000 },
-                       ModelCase { "StereoDrumsHalfMix", 2, settings (-24, 4, 5, 120, -3.5, 0.5), drums, 20000 },
-                       ModelCase { "MonoDrumsSlow", 1, settings (-18, 8, 100, 500, 12, 0.8), drums, 20000 },
-                       ModelCase { "StereoHotDcAtTheCap", 2, settings (-60, 20, 1, 50, 0, 1), hotDc, 4000 }),
+    ::testing::Values (ModelCase{"StereoBurstDefaults", 2, settings (-12, 2.1, 1.2, 175, 0, 1), burst, 12000},
+                       ModelCase{"MonoBurstHardRatio", 1, settings (-30, 20, 0.1, 10, 6, 1), burst, 12000},
+                       ModelCase{"StereoDrumsHalfMix", 2, settings (-24, 4, 5, 120, -3.5, 0.5), drums, 20000},
+                       ModelCase{"MonoDrumsSlow", 1, settings (-18, 8, 100, 500, 12, 0.8), drums, 20000},
+                       ModelCase{"StereoHotDcAtTheCap", 2, settings (-60, 20, 1, 50, 0, 1), hotDc, 4000}),
     [] (const auto& paramInfo) { return std::string (paramInfo.param.name); });
 
 TEST (CompressorModel, SoftKneeValuesAndContinuity)
@@ -120,13 +130,13 @@ TEST (CompressorModel, SoftKneeValuesAndContinuity)
         float expected;
     };
     const KneeCase cases[] = {
-        { -10.0f, 2.1f, 0.0f },                      // below the knee
-        { -3.0f, 2.1f, 0.0f },                       // knee start
-        { 0.0f, 2.1f, 0.75f * (1.0f - 1.0f / 2.1f) }, // at threshold: 0.3929 dB
-        { 3.0f, 4.0f, 3.0f * 0.75f },                // knee end
-        { 12.0f, 4.0f, 9.0f },                       // above: over - over / ratio
-        { 70.0f, 20.0f, 60.0f },                     // 66.5 dB capped to 60
-        { 30.0f, 1.0f, 0.0f },                       // ratio 1 never compresses
+        {-10.0f, 2.1f, 0.0f},                       // below the knee
+        {-3.0f, 2.1f, 0.0f},                        // knee start
+        {0.0f, 2.1f, 0.75f * (1.0f - 1.0f / 2.1f)}, // at threshold: 0.3929 dB
+        {3.0f, 4.0f, 3.0f * 0.75f},                 // knee end
+        {12.0f, 4.0f, 9.0f},                        // above: over - over / ratio
+        {70.0f, 20.0f, 60.0f},                      // 66.5 dB capped to 60
+        {30.0f, 1.0f, 0.0f},                        // ratio 1 never compresses
     };
 
     for (const auto& c : cases)
@@ -135,8 +145,8 @@ TEST (CompressorModel, SoftKneeValuesAndContinuity)
 
     EXPECT_NEAR (RubyModel::gainReductionForOvershoot (0.0f, 2.1f), 0.3929f, 5.0e-5f);
 
-    for (const auto ratio : { 1.5f, 2.1f, 20.0f })
-        for (const auto edge : { -3.0f, 3.0f })
+    for (const auto ratio : {1.5f, 2.1f, 20.0f})
+        for (const auto edge : {-3.0f, 3.0f})
             EXPECT_NEAR (RubyModel::gainReductionForOvershoot (std::nextafter (edge, -10.0f), ratio),
                          RubyModel::gainReductionForOvershoot (std::nextafter (edge, 10.0f), ratio), 1.0e-5f)
                 << "jump at " << edge << " dB, ratio " << ratio;
@@ -144,13 +154,13 @@ TEST (CompressorModel, SoftKneeValuesAndContinuity)
 
 TEST (CompressorModel, HotInputIsCappedAtSixtyDecibels)
 {
-    const ModelCase c { "cap", 1, settings (-60, 20, 1, 10, 0, 1), hotDc, 20000 };
+    const ModelCase c{"cap", 1, settings (-60, 20, 1, 10, 0, 1), hotDc, 20000};
     RubyModel model;
     model.reset (kRate);
     model.setParameters (-60.0f, 20.0f, 1.0f, 10.0f);
 
     std::vector<float> samples (static_cast<size_t> (c.numSamples), 3.16f);
-    float* pointers[2] = { samples.data(), nullptr };
+    float* pointers[2] = {samples.data(), nullptr};
     juce::Random noise (7);
     model.process (pointers, 1, c.numSamples, MixGains::fromParameters (1.0f, 0.0f), noise);
 
@@ -160,7 +170,7 @@ TEST (CompressorModel, HotInputIsCappedAtSixtyDecibels)
 
 TEST (CompressorModel, AttackBelowOneMillisecondActsAsOne)
 {
-    auto fast = ModelCase { "fast", 2, settings (-30, 6, 0.1, 80, 0, 1), burst, 12000 };
+    auto fast = ModelCase{"fast", 2, settings (-30, 6, 0.1, 80, 0, 1), burst, 12000};
     auto oneMs = fast;
     oneMs.settings.attackMs = 1.0;
 
@@ -178,7 +188,7 @@ TEST (CompressorModel, MonoWritesOneChannelAndStillDrawsTwoNoiseValuesPerSample)
 
     std::vector<float> mono (numSamples, 0.5f);
     std::vector<float> untouched (numSamples, 0.25f);
-    float* pointers[2] = { mono.data(), untouched.data() };
+    float* pointers[2] = {mono.data(), untouched.data()};
 
     juce::Random noise (42);
     model.process (pointers, 1, numSamples, MixGains::fromParameters (1.0f, 0.0f), noise);
@@ -198,7 +208,7 @@ TEST (CompressorModel, ResetClearsDetectorAndNoiseButKeepsSettings)
     model.reset (kRate);
     model.setParameters (-40.0f, 10.0f, 3.0f, 50.0f);
     std::vector<float> samples (1000, 0.8f);
-    float* pointers[2] = { samples.data(), nullptr };
+    float* pointers[2] = {samples.data(), nullptr};
     juce::Random noise (3);
     model.process (pointers, 1, 1000, MixGains::fromParameters (1.0f, 0.0f), noise);
     ASSERT_GT (model.envelope, 0.0f);
@@ -244,7 +254,7 @@ TEST (CompressorModel, SteadyEnvelopeUsesTheFourDigitRmsScale)
     model.setParameters (0.0f, 2.0f, 1.0f, 100.0f);
 
     std::vector<float> samples (48000, 0.5f);
-    float* pointers[2] = { samples.data(), nullptr };
+    float* pointers[2] = {samples.data(), nullptr};
     juce::Random noise (5);
     model.process (pointers, 1, 48000, MixGains::fromParameters (1.0f, 0.0f), noise);
 

@@ -16,7 +16,8 @@ constexpr float kOutputGain = 1.678804f;
 std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int channels, size_t stages)
 {
     auto oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        static_cast<size_t> (channels), stages, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+        static_cast<size_t> (channels), stages, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
+        true, true);
     oversampler->initProcessing (8192);
     oversampler->reset();
     return oversampler;
@@ -28,7 +29,10 @@ struct ModeCase
     size_t expectedStages;
 };
 
-void PrintTo (const ModeCase& c, std::ostream* os) { *os << "mode " << c.mode; }
+void PrintTo (const ModeCase& c, std::ostream* os)
+{
+    *os << "mode " << c.mode;
+}
 
 class EveryMode : public ::testing::TestWithParam<ModeCase>
 {
@@ -58,14 +62,15 @@ TEST_P (EveryMode, ProcessorMatchesReferencePipelineAtTheModesFactor)
     const auto output = processInBlocks (*processor, input, blockSize);
 
     auto oversampler = makeOversampler (2, stages);
-    CompressorReference reference ({ rate, -30.0, 6.0, 2.0, 80.0, 3.0, 0.9 });
+    CompressorReference reference ({rate, -30.0, 6.0, 2.0, 80.0, 3.0, 0.9});
     juce::Random unusedNoise (1);
     auto expected = input;
     double lastBlockReduction = 0.0;
 
     for (int start = 0; start < expected.getNumSamples(); start += blockSize)
     {
-        auto block = juce::dsp::AudioBlock<float> (expected).getSubBlock (static_cast<size_t> (start), blockSize);
+        auto block =
+            juce::dsp::AudioBlock<float> (expected).getSubBlock (static_cast<size_t> (start), blockSize);
         auto up = oversampler->processSamplesUp (block);
         std::vector<std::vector<double>> channels (2);
         for (size_t ch = 0; ch < 2; ++ch)
@@ -75,14 +80,15 @@ TEST_P (EveryMode, ProcessorMatchesReferencePipelineAtTheModesFactor)
         const auto reductions = reference.process (channels, unusedNoise);
         for (size_t ch = 0; ch < 2; ++ch)
             for (size_t i = 0; i < up.getNumSamples(); ++i)
-                up.setSample (static_cast<int> (ch), static_cast<int> (i), static_cast<float> (channels[ch][i]));
+                up.setSample (static_cast<int> (ch), static_cast<int> (i),
+                              static_cast<float> (channels[ch][i]));
         oversampler->processSamplesDown (block);
 
         lastBlockReduction = 0.0;
         for (auto r : reductions)
             lastBlockReduction += r;
         lastBlockReduction /= static_cast<double> (reductions.size());
-        ASSERT_EQ (reductions.size(), blockSize * (size_t { 1 } << stages));
+        ASSERT_EQ (reductions.size(), blockSize * (size_t{1} << stages));
     }
     expected.applyGain (kOutputGain);
 
@@ -134,14 +140,17 @@ TEST_P (EveryMode, ReportsTheOversamplersLatencyAndBypassDelaysByIt)
 }
 
 INSTANTIATE_TEST_SUITE_P (Modes, EveryMode,
-                          ::testing::Values (ModeCase { -1, 1 }, ModeCase { 0, 2 }, ModeCase { 1, 3 },
-                                             ModeCase { 2, 1 }, ModeCase { -7, 1 }),
+                          ::testing::Values (ModeCase{-1, 1}, ModeCase{0, 2}, ModeCase{1, 3}, ModeCase{2, 1},
+                                             ModeCase{-7, 1}),
                           [] (const auto& paramInfo)
-                          { return "Mode" + std::to_string (paramInfo.index) + "Stages" + std::to_string (paramInfo.param.expectedStages); });
+                          {
+                              return "Mode" + std::to_string (paramInfo.index) + "Stages" +
+                                     std::to_string (paramInfo.param.expectedStages);
+                          });
 
 TEST (Oversampling, RebuildClearsTheFilters)
 {
-    for (const bool rebuild : { false, true })
+    for (const bool rebuild : {false, true})
     {
         auto processor = makeProcessor (2, 1);
         setParameter (*processor, "mix", 0.0f);
@@ -185,9 +194,9 @@ TEST (Oversampling, HostBypassAndBypassParameterShareTheDelayAndFreezeTheModel)
 TEST (Oversampling, ModeRebuildsWhileAnotherThreadProcesses)
 {
     auto processor = makeProcessor (2, -1);
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
-    std::atomic<bool> allFinite { true };
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
+    std::atomic<bool> allFinite{true};
 
     std::thread audio (
         [&]
@@ -203,7 +212,7 @@ TEST (Oversampling, ModeRebuildsWhileAnotherThreadProcesses)
                 }
                 for (int ch = 0; ch < 2; ++ch)
                     for (int i = 0; i < 512; ++i)
-                        if (! std::isfinite (block.getSample (ch, i)))
+                        if (!std::isfinite (block.getSample (ch, i)))
                             allFinite = false;
                 ++blocks;
             }
@@ -226,7 +235,7 @@ TEST (Oversampling, ModeRebuildsWhileAnotherThreadProcesses)
 
 TEST (Oversampling, MixZeroIsTheOversamplerRoundTripTimesOutputGain)
 {
-    for (const auto mode : { -1, 0, 1 })
+    for (const auto mode : {-1, 0, 1})
     {
         auto processor = makeProcessor (2, mode);
         setParameter (*processor, "mix", 0.0f);
@@ -237,7 +246,8 @@ TEST (Oversampling, MixZeroIsTheOversamplerRoundTripTimesOutputGain)
         auto oversampler = makeOversampler (2, OversamplingModes::stagesForMode (mode));
         for (int start = 0; start < expected.getNumSamples(); start += 480)
         {
-            auto block = juce::dsp::AudioBlock<float> (expected).getSubBlock (static_cast<size_t> (start), 480);
+            auto block =
+                juce::dsp::AudioBlock<float> (expected).getSubBlock (static_cast<size_t> (start), 480);
             oversampler->processSamplesUp (block);
             oversampler->processSamplesDown (block);
         }
@@ -261,7 +271,7 @@ TEST (Oversampling, SmallSignalGainIsAboutFourPointSevenDecibels)
 
 TEST (Oversampling, SilenceWithWetSignalCarriesFaintNoiseOnly)
 {
-    for (const auto mix : { 1.0f, 0.0f })
+    for (const auto mix : {1.0f, 0.0f})
     {
         auto processor = makeProcessor (1, -1);
         setParameter (*processor, "mix", mix);

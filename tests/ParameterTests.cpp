@@ -18,14 +18,14 @@ struct ExpectedParameter
 
 // The host-facing contract: saved sessions and automation depend on every column.
 const ExpectedParameter kExpected[] = {
-    { "threshold", "Threshold", -60.0f, 0.0f, 0.1f, -12.0f, "-12.0", false },
-    { "ratio", "Ratio", 1.0f, 20.0f, 0.05f, 2.1f, "2.10", false },
-    { "attack", "Attack", 0.1f, 100.0f, 0.1f, 1.2f, "1.2", false },
-    { "release", "Release", 10.0f, 500.0f, 1.0f, 175.0f, "175", false },
-    { "makeup", "Makeup", -50.0f, 50.0f, 0.1f, 0.0f, "0.0", false },
-    { "mix", "Mix", 0.0f, 1.0f, 0.01f, 1.0f, "100%", false },
-    { "normalMode", "Normal Mode", 0.0f, 1.0f, 1.0f, 1.0f, "On", true },
-    { "bypass", "Bypass", 0.0f, 1.0f, 1.0f, 0.0f, "Off", true },
+    {"threshold", "Threshold", -60.0f, 0.0f, 0.1f, -12.0f, "-12.0", false},
+    {"ratio", "Ratio", 1.0f, 20.0f, 0.05f, 2.1f, "2.10", false},
+    {"attack", "Attack", 0.1f, 100.0f, 0.1f, 1.2f, "1.2", false},
+    {"release", "Release", 10.0f, 500.0f, 1.0f, 175.0f, "175", false},
+    {"makeup", "Makeup", -50.0f, 50.0f, 0.1f, 0.0f, "0.0", false},
+    {"mix", "Mix", 0.0f, 1.0f, 0.01f, 1.0f, "100%", false},
+    {"normalMode", "Normal Mode", 0.0f, 1.0f, 1.0f, 1.0f, "On", true},
+    {"bypass", "Bypass", 0.0f, 1.0f, 1.0f, 0.0f, "Off", true},
 };
 
 TEST (Parameters, OrderIdsNamesRangesStepsDefaultsAndTexts)
@@ -73,10 +73,16 @@ TEST (Parameters, DefaultTextParsesLeadingNumberSnapsAndClamps)
         float expected;
     };
     const Case cases[] = {
-        { "threshold", "-18.04 dB", -18.0f }, { "threshold", "abc", 0.0f },  { "threshold", "-75", -60.0f },
-        { "ratio", "4.03", 4.05f },           { "ratio", "abc", 1.0f },      { "attack", "abc", 0.1f },
-        { "release", "120.4 ms", 120.0f },    { "release", "abc", 10.0f },   { "makeup", "abc", 0.0f },
-        { "makeup", "99", 50.0f },
+        {"threshold", "-18.04 dB", -18.0f},
+        {"threshold", "abc", 0.0f},
+        {"threshold", "-75", -60.0f},
+        {"ratio", "4.03", 4.05f},
+        {"ratio", "abc", 1.0f},
+        {"attack", "abc", 0.1f},
+        {"release", "120.4 ms", 120.0f},
+        {"release", "abc", 10.0f},
+        {"makeup", "abc", 0.0f},
+        {"makeup", "99", 50.0f},
     };
 
     for (const auto& c : cases)
@@ -96,12 +102,12 @@ TEST (Parameters, MixShowsWholePercentAndReadsLeniently)
     NorrowAudioProcessor processor;
     auto* mix = processor.parameters.getParameter ("mix");
 
-    for (const auto& [value, text] : { std::pair { 0.5f, "50%" }, { 0.25f, "25%" }, { 0.0f, "0%" }, { 1.0f, "100%" } })
+    for (const auto& [value, text] : {std::pair{0.5f, "50%"}, {0.25f, "25%"}, {0.0f, "0%"}, {1.0f, "100%"}})
         EXPECT_EQ (mix->getText (value, 2), text);
 
-    const std::pair<const char*, float> readings[] = { { "75%", 0.75f }, { "75", 0.75f },   { " 75 % ", 0.75f },
-                                                       { "150%", 1.0f }, { "abc", 0.0f },   { "1,5", 0.15f },
-                                                       { "-20%", 0.2f }, { "33.3%", 0.33f } };
+    const std::pair<const char*, float> readings[] = {{"75%", 0.75f}, {"75", 0.75f},   {" 75 % ", 0.75f},
+                                                      {"150%", 1.0f}, {"abc", 0.0f},   {"1,5", 0.15f},
+                                                      {"-20%", 0.2f}, {"33.3%", 0.33f}};
     for (const auto& [text, expected] : readings)
         EXPECT_NEAR (mix->getValueForText (text), expected, 1.0e-6f) << "\"" << text << "\"";
 }

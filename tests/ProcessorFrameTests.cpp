@@ -18,9 +18,9 @@ TEST (ProcessorFrame, AcceptsOnlyMatchingMonoOrStereo)
         juce::AudioChannelSet in, out;
         bool accepted;
     };
-    const Case cases[] = { { mono, mono, true },          { stereo, stereo, true },
-                           { mono, stereo, false },       { stereo, mono, false },
-                           { surround, surround, false }, { juce::AudioChannelSet::disabled(), stereo, false } };
+    const Case cases[] = {{mono, mono, true},          {stereo, stereo, true},
+                          {mono, stereo, false},       {stereo, mono, false},
+                          {surround, surround, false}, {juce::AudioChannelSet::disabled(), stereo, false}};
 
     for (const auto& c : cases)
         EXPECT_EQ (processor.isBusesLayoutSupported (makeLayout (c.in, c.out)), c.accepted)
@@ -45,7 +45,7 @@ TEST (ProcessorFrame, FixedAnswersToTheHost)
     EXPECT_FALSE (processor.supportsDoublePrecisionProcessing());
     EXPECT_EQ (processor.getBypassParameter(), nullptr);
 
-    for (const auto index : { 0, 1, -1, 57 })
+    for (const auto index : {0, 1, -1, 57})
     {
         processor.setCurrentProgram (index);
         EXPECT_EQ (processor.getCurrentProgram(), 0);
@@ -94,8 +94,8 @@ TEST (ProcessorFrame, NonFiniteInputIsTreatedAsSilence)
 
     auto input = makeSine (2, 4096, 220.0, 48000.0, 0.5f);
     auto poisoned = input;
-    const float specials[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                               -std::numeric_limits<float>::infinity() };
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity()};
     for (int i = 0; i < 3; ++i)
         poisoned.setSample (i % 2, 100 + i * 7, specials[i]);
 
@@ -118,7 +118,7 @@ TEST (ProcessorFrame, NonFiniteInputIsTreatedAsSilence)
 TEST (ProcessorFrame, BlocksLongerThanTheOversamplerLimitAreProcessedWhole)
 {
     constexpr int longBlock = 3 * NorrowAudioProcessor::maxSliceSamples + 1000;
-    for (const auto mode : { -1, 0, 1 })
+    for (const auto mode : {-1, 0, 1})
     {
         auto sliced = makeProcessor (2, mode, 48000.0, longBlock);
         auto small = makeProcessor (2, mode, 48000.0, 512);
@@ -130,7 +130,8 @@ TEST (ProcessorFrame, BlocksLongerThanTheOversamplerLimitAreProcessedWhole)
         const auto reference = processInBlocks (*small, input, 512);
 
         EXPECT_LT (maxAbsDifference (whole, reference), 1.0e-6f) << "mode " << mode;
-        EXPECT_GT (whole.getMagnitude (0, longBlock - 1000, 1000), 0.5f) << "the tail of the block was dropped";
+        EXPECT_GT (whole.getMagnitude (0, longBlock - 1000, 1000), 0.5f)
+            << "the tail of the block was dropped";
     }
 }
 } // namespace

@@ -10,7 +10,8 @@
 
 namespace testing_helpers
 {
-inline juce::AudioProcessor::BusesLayout makeLayout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+inline juce::AudioProcessor::BusesLayout makeLayout (const juce::AudioChannelSet& in,
+                                                     const juce::AudioChannelSet& out)
 {
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (in);
@@ -24,8 +25,8 @@ inline void setParameter (NorrowAudioProcessor& processor, const char* id, float
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-inline std::unique_ptr<NorrowAudioProcessor> makeProcessor (int channels, int mode, double sampleRate = 48000.0,
-                                                            int blockSize = 512)
+inline std::unique_ptr<NorrowAudioProcessor> makeProcessor (int channels, int mode,
+                                                            double sampleRate = 48000.0, int blockSize = 512)
 {
     auto processor = std::make_unique<NorrowAudioProcessor>();
     const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
@@ -36,8 +37,8 @@ inline std::unique_ptr<NorrowAudioProcessor> makeProcessor (int channels, int mo
 }
 
 // Runs `input` through the processor in blocks of `blockSize`, holding the callback lock as a host does.
-inline juce::AudioBuffer<float> processInBlocks (NorrowAudioProcessor& processor, const juce::AudioBuffer<float>& input,
-                                                 int blockSize)
+inline juce::AudioBuffer<float> processInBlocks (NorrowAudioProcessor& processor,
+                                                 const juce::AudioBuffer<float>& input, int blockSize)
 {
     juce::AudioBuffer<float> output (input);
     juce::MidiBuffer midi;
@@ -45,7 +46,8 @@ inline juce::AudioBuffer<float> processInBlocks (NorrowAudioProcessor& processor
     for (int start = 0; start < output.getNumSamples(); start += blockSize)
     {
         const auto length = juce::jmin (blockSize, output.getNumSamples() - start);
-        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, length);
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start,
+                                        length);
         const juce::ScopedLock lock (processor.getCallbackLock());
         processor.processBlock (block, midi);
     }
@@ -60,14 +62,14 @@ inline juce::AudioBuffer<float> makeSine (int channels, int numSamples, double f
     for (int channel = 0; channel < channels; ++channel)
         for (int i = 0; i < numSamples; ++i)
             buffer.setSample (channel, i,
-                              amplitude
-                                  * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * frequency * i
-                                                                      / sampleRate
-                                                                  + 0.7 * channel)));
+                              amplitude * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi *
+                                                                            frequency * i / sampleRate +
+                                                                        0.7 * channel)));
     return buffer;
 }
 
-inline float maxAbsDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int startSample = 0)
+inline float maxAbsDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b,
+                               int startSample = 0)
 {
     float worst = 0.0f;
     for (int channel = 0; channel < a.getNumChannels(); ++channel)

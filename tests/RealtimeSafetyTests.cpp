@@ -17,15 +17,15 @@ TEST (RealtimeSafety, ProcessingNeverAllocates)
     }
 
     constexpr int longBlock = 2 * NorrowAudioProcessor::maxSliceSamples + 77;
-    for (const auto channels : { 1, 2 })
-        for (const auto mode : { -1, 0, 1, 5 })
+    for (const auto channels : {1, 2})
+        for (const auto mode : {-1, 0, 1, 5})
         {
             auto processor = makeProcessor (channels, mode, 48000.0, longBlock);
             auto buffer = makeSine (channels, longBlock, 700.0, 48000.0, 0.9f);
             juce::MidiBuffer midi;
 
             ScopedAllocationCounter counter;
-            for (const auto blockSize : { 64, 512, longBlock })
+            for (const auto blockSize : {64, 512, longBlock})
             {
                 juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, 0, blockSize);
                 processor->processBlock (block, midi);

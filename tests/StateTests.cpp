@@ -24,19 +24,18 @@ float valueOf (NorrowAudioProcessor& processor, const char* id)
 }
 
 // Saved sessions depend on these bytes staying the same.
-const char* const kNewInstanceDocument =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-    "\r\n"
-    "<PARAMETERS currentOsMode=\"-1\" uiScale=\"1.0\">\r\n"
-    "  <PARAM id=\"attack\" value=\"1.200000047683716\"/>\r\n"
-    "  <PARAM id=\"bypass\" value=\"0.0\"/>\r\n"
-    "  <PARAM id=\"makeup\" value=\"0.0\"/>\r\n"
-    "  <PARAM id=\"mix\" value=\"1.0\"/>\r\n"
-    "  <PARAM id=\"normalMode\" value=\"1.0\"/>\r\n"
-    "  <PARAM id=\"ratio\" value=\"2.099999904632568\"/>\r\n"
-    "  <PARAM id=\"release\" value=\"175.0\"/>\r\n"
-    "  <PARAM id=\"threshold\" value=\"-12.0\"/>\r\n"
-    "</PARAMETERS>\r\n";
+const char* const kNewInstanceDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                         "\r\n"
+                                         "<PARAMETERS currentOsMode=\"-1\" uiScale=\"1.0\">\r\n"
+                                         "  <PARAM id=\"attack\" value=\"1.200000047683716\"/>\r\n"
+                                         "  <PARAM id=\"bypass\" value=\"0.0\"/>\r\n"
+                                         "  <PARAM id=\"makeup\" value=\"0.0\"/>\r\n"
+                                         "  <PARAM id=\"mix\" value=\"1.0\"/>\r\n"
+                                         "  <PARAM id=\"normalMode\" value=\"1.0\"/>\r\n"
+                                         "  <PARAM id=\"ratio\" value=\"2.099999904632568\"/>\r\n"
+                                         "  <PARAM id=\"release\" value=\"175.0\"/>\r\n"
+                                         "  <PARAM id=\"threshold\" value=\"-12.0\"/>\r\n"
+                                         "</PARAMETERS>\r\n";
 
 TEST (State, NewInstanceWritesTheExactDocument)
 {
@@ -56,7 +55,7 @@ TEST (State, AppendsToExistingBytes)
 
 TEST (State, EveryValueRoundTrips)
 {
-    for (const auto scale : { 1.0, 1.25, 1.5, 1.75, 2.0 })
+    for (const auto scale : {1.0, 1.25, 1.5, 1.75, 2.0})
     {
         NorrowAudioProcessor source;
         setParameter (source, "threshold", -33.3f);
@@ -94,7 +93,10 @@ struct LenientCase
     bool parametersReset; // true: all defaults; false: unchanged from the customised values
 };
 
-void PrintTo (const LenientCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const LenientCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LenientLoading : public ::testing::TestWithParam<LenientCase>
 {
@@ -125,22 +127,22 @@ TEST_P (LenientLoading, RestoresWhatItCanAndRebuilds)
 INSTANTIATE_TEST_SUITE_P (
     Documents, LenientLoading,
     ::testing::Values (
-        LenientCase { "Empty", "", -1, 1.0, false },
-        LenientCase { "NotXml", "VC2!garbage", -1, 1.0, false },
-        LenientCase { "BareRoot", "<PARAMETERS/>", -1, 1.0, true },
-        LenientCase { "HyperAndOneAndAHalf", "<PARAMETERS currentOsMode=\"1\" uiScale=\"1.5\"/>", 1, 1.5, true },
-        LenientCase { "LeadingBlank", "<PARAMETERS currentOsMode=\" 0\"/>", 0, 1.0, true },
-        LenientCase { "NotANumber", "<PARAMETERS currentOsMode=\"abc\"/>", 0, 1.0, true },
-        LenientCase { "UnknownModeStays", "<PARAMETERS currentOsMode=\"2\"/>", 2, 1.0, true },
-        LenientCase { "ScaleThree", "<PARAMETERS uiScale=\"3\"/>", -1, 3.0, true },
-        LenientCase { "ScaleZero", "<PARAMETERS uiScale=\"0\"/>", -1, 1.0, true },
-        LenientCase { "ScaleNegative", "<PARAMETERS uiScale=\"-2\"/>", -1, 1.0, true },
-        LenientCase { "ScaleHuge", "<PARAMETERS uiScale=\"40\"/>", -1, 1.0, true },
-        LenientCase { "ScaleNotFinite", "<PARAMETERS uiScale=\"inf\"/>", -1, 1.0, true },
-        LenientCase { "ScaleHalf", "<PARAMETERS uiScale=\"0.5\"/>", -1, 0.5, true },
-        LenientCase { "OtherRootTag", "<SOMETHING><PARAM id=\"threshold\" value=\"-40\"/><PARAM id=\"mix\" value=\"0.5\"/>"
-                                      "</SOMETHING>",
-                      -1, 1.0, false }),
+        LenientCase{"Empty", "", -1, 1.0, false}, LenientCase{"NotXml", "VC2!garbage", -1, 1.0, false},
+        LenientCase{"BareRoot", "<PARAMETERS/>", -1, 1.0, true},
+        LenientCase{"HyperAndOneAndAHalf", "<PARAMETERS currentOsMode=\"1\" uiScale=\"1.5\"/>", 1, 1.5, true},
+        LenientCase{"LeadingBlank", "<PARAMETERS currentOsMode=\" 0\"/>", 0, 1.0, true},
+        LenientCase{"NotANumber", "<PARAMETERS currentOsMode=\"abc\"/>", 0, 1.0, true},
+        LenientCase{"UnknownModeStays", "<PARAMETERS currentOsMode=\"2\"/>", 2, 1.0, true},
+        LenientCase{"ScaleThree", "<PARAMETERS uiScale=\"3\"/>", -1, 3.0, true},
+        LenientCase{"ScaleZero", "<PARAMETERS uiScale=\"0\"/>", -1, 1.0, true},
+        LenientCase{"ScaleNegative", "<PARAMETERS uiScale=\"-2\"/>", -1, 1.0, true},
+        LenientCase{"ScaleHuge", "<PARAMETERS uiScale=\"40\"/>", -1, 1.0, true},
+        LenientCase{"ScaleNotFinite", "<PARAMETERS uiScale=\"inf\"/>", -1, 1.0, true},
+        LenientCase{"ScaleHalf", "<PARAMETERS uiScale=\"0.5\"/>", -1, 0.5, true},
+        LenientCase{"OtherRootTag",
+                    "<SOMETHING><PARAM id=\"threshold\" value=\"-40\"/><PARAM id=\"mix\" value=\"0.5\"/>"
+                    "</SOMETHING>",
+                    -1, 1.0, false}),
     [] (const auto& paramInfo) { return std::string (paramInfo.param.name); });
 
 TEST (State, ValuesAreClampedAndMissingOnesReturnToDefault)
@@ -199,7 +201,8 @@ TEST (State, NormalModeIsSavedButChangesNoSound)
     setParameter (*off, "mix", 0.0f);
 
     const auto input = makeSine (2, 2048, 300.0, 48000.0, 0.5f);
-    EXPECT_EQ (maxAbsDifference (processInBlocks (*on, input, 256), processInBlocks (*off, input, 256)), 0.0f);
+    EXPECT_EQ (maxAbsDifference (processInBlocks (*on, input, 256), processInBlocks (*off, input, 256)),
+               0.0f);
     EXPECT_TRUE (saveState (*off).toString().contains ("<PARAM id=\"normalMode\" value=\"0.0\"/>"));
 }
 } // namespace

@@ -12,10 +12,13 @@ using namespace editor_testing;
 
 namespace
 {
-constexpr int kThreshold = 4, kRatio = 6, kMakeup = 8, kMix = 10, kBypass = 12, kNormal = 13, kHd = 14, kHyper = 15,
-              kSize = 16, kAbout = 17;
+constexpr int kThreshold = 4, kRatio = 6, kMakeup = 8, kMix = 10, kBypass = 12, kNormal = 13, kHd = 14,
+              kHyper = 15, kSize = 16, kAbout = 17;
 
-float parameterValue (NorrowAudioProcessor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
+float parameterValue (NorrowAudioProcessor& p, const char* id)
+{
+    return p.parameters.getRawParameterValue (id)->load();
+}
 
 TEST (Needle, SmoothsTowardsTwiceTheMeterAndDecays)
 {
@@ -45,7 +48,8 @@ TEST (Needle, SmoothsTowardsTwiceTheMeterAndDecays)
 
 TEST (Needle, AngleRunsFromPlusTwentyFiveToMinusThirtySevenDegrees)
 {
-    const auto degrees = [] (float v) { return NorrowAudioProcessorEditor::needleAngle (v) * 180.0f / juce::MathConstants<float>::pi; };
+    const auto degrees = [] (float v)
+    { return NorrowAudioProcessorEditor::needleAngle (v) * 180.0f / juce::MathConstants<float>::pi; };
     EXPECT_NEAR (degrees (0.0f), 25.0f, 1.0e-4f);
     EXPECT_NEAR (degrees (-3.0f), 25.0f, 1.0e-4f);
     EXPECT_NEAR (degrees (10.0f), -6.0f, 1.0e-4f);
@@ -76,10 +80,10 @@ TEST (Needle, IsDrawnAtItsSizeAndPointsWhereTheAngleSays)
         double scale;
         int width, height;
     };
-    const Case cases[] = { { 1.0, 8, 160 }, { 1.25, 10, 200 }, { 1.5, 12, 240 }, { 1.75, 14, 280 }, { 2.0, 17, 321 } };
+    const Case cases[] = {{1.0, 8, 160}, {1.25, 10, 200}, {1.5, 12, 240}, {1.75, 14, 280}, {2.0, 17, 321}};
 
     for (const auto& c : cases)
-        for (const auto meter : { 0.0f, 5.0f })
+        for (const auto meter : {0.0f, 5.0f})
         {
             NorrowAudioProcessor processor;
             processor.uiScale = c.scale;
@@ -90,7 +94,8 @@ TEST (Needle, IsDrawnAtItsSizeAndPointsWhereTheAngleSays)
 
             const auto image = render (editor);
             const auto s = static_cast<float> (c.scale);
-            const juce::Point<float> pivot (static_cast<float> (static_cast<int> (445 * s)) + 0.5f * static_cast<float> (c.width),
+            const juce::Point<float> pivot (static_cast<float> (static_cast<int> (445 * s)) +
+                                                0.5f * static_cast<float> (c.width),
                                             static_cast<float> (static_cast<int> (80 * s) + c.height));
             const auto angle = NorrowAudioProcessorEditor::needleAngle (editor.getNeedleValue());
             const auto length = static_cast<float> (c.height);
@@ -112,25 +117,29 @@ TEST (Knobs, DoubleClickAndAltClickReturnToZeroWhereZeroIsInRange)
     testing_helpers::setParameter (processor, "makeup", 12.0f);
     testing_helpers::setParameter (processor, "mix", 0.6f);
 
-    const std::tuple<int, const char*, float> knobs[] = {
-        { kThreshold, "threshold", 0.0f }, { kRatio, "ratio", 8.0f }, { kMakeup, "makeup", 0.0f }, { kMix, "mix", 0.0f }
-    };
+    const std::tuple<int, const char*, float> knobs[] = {{kThreshold, "threshold", 0.0f},
+                                                         {kRatio, "ratio", 8.0f},
+                                                         {kMakeup, "makeup", 0.0f},
+                                                         {kMix, "mix", 0.0f}};
 
     for (const auto& [index, id, expected] : knobs)
     {
         auto& slider = childAt<juce::Slider> (editor, index);
         const auto centre = slider.getLocalBounds().getCentre().toFloat();
-        slider.mouseDoubleClick (mouseEvent (slider, centre, juce::ModifierKeys::leftButtonModifier, 2, centre));
+        slider.mouseDoubleClick (
+            mouseEvent (slider, centre, juce::ModifierKeys::leftButtonModifier, 2, centre));
         EXPECT_EQ (parameterValue (processor, id), expected) << id << " after a double-click";
     }
 
     testing_helpers::setParameter (processor, "makeup", 12.0f);
     testing_helpers::setParameter (processor, "ratio", 9.0f);
-    for (const auto& [index, id, expected] : { std::tuple { kMakeup, "makeup", 0.0f }, std::tuple { kRatio, "ratio", 9.0f } })
+    for (const auto& [index, id, expected] :
+         {std::tuple{kMakeup, "makeup", 0.0f}, std::tuple{kRatio, "ratio", 9.0f}})
     {
         auto& slider = childAt<juce::Slider> (editor, index);
         const auto centre = slider.getLocalBounds().getCentre().toFloat();
-        const auto altLeft = juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
+        const auto altLeft =
+            juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
         slider.mouseDown (mouseEvent (slider, centre, altLeft, 1, centre));
         slider.mouseUp (mouseEvent (slider, centre, juce::ModifierKeys::altModifier, 1, centre));
         EXPECT_EQ (parameterValue (processor, id), expected) << id << " after an Alt-click";
@@ -186,16 +195,16 @@ TEST (Switch, FollowsBypassChangedByTheHostAtTheNextPaint)
     NorrowAudioProcessor processor;
     NorrowAudioProcessorEditor editor (processor);
 
-    for (const bool bypassed : { true, false })
+    for (const bool bypassed : {true, false})
     {
         testing_helpers::setParameter (processor, "bypass", bypassed ? 1.0f : 0.0f);
         // The parameter tree takes host changes on its own timer; a save flushes them at once.
         processor.parameters.copyState();
         render (editor);
 
-        EXPECT_EQ (editor.getChildComponent (0)->isVisible(), ! bypassed) << "lever up";
+        EXPECT_EQ (editor.getChildComponent (0)->isVisible(), !bypassed) << "lever up";
         EXPECT_EQ (editor.getChildComponent (1)->isVisible(), bypassed) << "lever down";
-        EXPECT_EQ (editor.getChildComponent (2)->isVisible(), ! bypassed) << "red lamp";
+        EXPECT_EQ (editor.getChildComponent (2)->isVisible(), !bypassed) << "red lamp";
     }
 }
 
@@ -269,11 +278,12 @@ TEST (SizeMenu, ChoosingAScaleResizesRelabelsAndRemembers)
     EXPECT_EQ (editor.getHeight(), 450);
     EXPECT_EQ (childAt<juce::TextButton> (editor, kSize).getButtonText(), "1.50x");
     EXPECT_EQ (processor.uiScale, 1.5);
-    EXPECT_EQ (childAt<juce::Slider> (editor, kThreshold).getBounds(), juce::Rectangle<int> (960, 142, 165, 165));
+    EXPECT_EQ (childAt<juce::Slider> (editor, kThreshold).getBounds(),
+               juce::Rectangle<int> (960, 142, 165, 165));
     auto menu = editor.createSizeMenu();
-    EXPECT_EQ (tickedItems (menu), (std::vector<bool> { false, false, true, false, false }));
+    EXPECT_EQ (tickedItems (menu), (std::vector<bool>{false, false, true, false, false}));
 
-    for (const auto dismissed : { 0, -1 })
+    for (const auto dismissed : {0, -1})
     {
         editor.applySizeChoice (dismissed);
         EXPECT_EQ (editor.getWidth(), 1350);
@@ -290,7 +300,7 @@ TEST (SizeMenu, TicksWithinToleranceAndLabelsOtherScales)
     processor.uiScale = 1.2505;
     NorrowAudioProcessorEditor editor (processor);
     auto menu = editor.createSizeMenu();
-    EXPECT_EQ (tickedItems (menu), (std::vector<bool> { false, true, false, false, false }));
+    EXPECT_EQ (tickedItems (menu), (std::vector<bool>{false, true, false, false, false}));
     EXPECT_EQ (childAt<juce::TextButton> (editor, kSize).getButtonText(), "1.25x");
 
     EXPECT_EQ (NorrowAudioProcessorEditor::scaleLabel (1.1f), "1.10x");
@@ -309,7 +319,8 @@ TEST (AboutBox, SizesMarginsAndText)
         int width, height, margin;
         float fontHeight;
     };
-    for (const auto& c : { Case { 1.0f, 380, 220, 20, 16.0f }, Case { 1.75f, 665, 385, 35, 28.0f }, Case { 2.0f, 760, 440, 40, 32.0f } })
+    for (const auto& c :
+         {Case{1.0f, 380, 220, 20, 16.0f}, Case{1.75f, 665, 385, 35, 28.0f}, Case{2.0f, 760, 440, 40, 32.0f}})
     {
         AboutBox box (c.scale);
         EXPECT_EQ (box.getWidth(), c.width);
@@ -319,14 +330,15 @@ TEST (AboutBox, SizesMarginsAndText)
         EXPECT_EQ (box.textLabel.findColour (juce::Label::textColourId), juce::Colours::white);
     }
 
-    EXPECT_EQ (AboutBox::aboutText(), "VEK Obelon Tube Compressor\n\nVersion 1.0.0\n"
-                                      "Tube-style compressor with 2x, 4x and 8x oversampling\n\nQuenmar Audio International");
+    EXPECT_EQ (AboutBox::aboutText(),
+               "VEK Obelon Tube Compressor\n\nVersion 1.0.0\n"
+               "Tube-style compressor with 2x, 4x and 8x oversampling\n\nQuenmar Audio International");
 }
 
 TEST (Lifetime, EditorsComeAndGoWhileAudioRuns)
 {
     auto processor = testing_helpers::makeProcessor (2, 0);
-    std::atomic<bool> running { true };
+    std::atomic<bool> running{true};
     std::thread audio (
         [&]
         {

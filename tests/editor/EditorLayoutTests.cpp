@@ -12,39 +12,55 @@ struct Child
 {
     const char* what;
     juce::Rectangle<int> base;
-    bool rounded;  // image views round half to even; everything else truncates
-    int labelOf;   // for caption labels: the index of their knob, else -1
+    bool rounded; // image views round half to even; everything else truncates
+    int labelOf;  // for caption labels: the index of their knob, else -1
 };
 
 // The children in the order they are added (later ones lie on top), with their panel-unit bounds.
 const Child kChildren[] = {
-    { "switchOnView", { 783, 210, 60, 28 }, true, -1 },    { "switchOffView", { 783, 230, 60, 28 }, true, -1 },
-    { "powerLampView", { 793, 138, 40, 27 }, true, -1 },   { "meterFrameView", { 326, 30, 245, 245 }, true, -1 },
-    { "thresholdSlider", { 640, 95, 110, 110 }, false, -1 }, { "thresholdLabel", {}, false, 4 },
-    { "ratioSlider", { 92, 45, 40, 40 }, false, -1 },       { "ratioLabel", {}, false, 6 },
-    { "makeupSlider", { 145, 95, 110, 110 }, false, -1 },  { "makeupLabel", {}, false, 8 },
-    { "mixSlider", { 768, 45, 40, 40 }, false, -1 },       { "mixLabel", {}, false, 10 },
-    { "bypassButton", { 800, 220, 90, 27 }, false, -1 },   { "normalButton", { 589, 244, 90, 27 }, false, -1 },
-    { "hdButton", { 649, 244, 90, 27 }, false, -1 },       { "hyperButton", { 705, 244, 90, 27 }, false, -1 },
-    { "sizeButton", {}, false, -1 },                       { "aboutButton", { 12, 0, 120, 30 }, false, -1 },
+    {"switchOnView", {783, 210, 60, 28}, true, -1},
+    {"switchOffView", {783, 230, 60, 28}, true, -1},
+    {"powerLampView", {793, 138, 40, 27}, true, -1},
+    {"meterFrameView", {326, 30, 245, 245}, true, -1},
+    {"thresholdSlider", {640, 95, 110, 110}, false, -1},
+    {"thresholdLabel", {}, false, 4},
+    {"ratioSlider", {92, 45, 40, 40}, false, -1},
+    {"ratioLabel", {}, false, 6},
+    {"makeupSlider", {145, 95, 110, 110}, false, -1},
+    {"makeupLabel", {}, false, 8},
+    {"mixSlider", {768, 45, 40, 40}, false, -1},
+    {"mixLabel", {}, false, 10},
+    {"bypassButton", {800, 220, 90, 27}, false, -1},
+    {"normalButton", {589, 244, 90, 27}, false, -1},
+    {"hdButton", {649, 244, 90, 27}, false, -1},
+    {"hyperButton", {705, 244, 90, 27}, false, -1},
+    {"sizeButton", {}, false, -1},
+    {"aboutButton", {12, 0, 120, 30}, false, -1},
 };
 
-int scaledT (int v, float s) { return static_cast<int> (static_cast<float> (v) * s); }
-int scaledR (int v, float s) { return static_cast<int> (std::nearbyint (static_cast<float> (v) * s)); } // FE_TONEAREST: halves to even
+int scaledT (int v, float s)
+{
+    return static_cast<int> (static_cast<float> (v) * s);
+}
+int scaledR (int v, float s)
+{
+    return static_cast<int> (std::nearbyint (static_cast<float> (v) * s));
+} // FE_TONEAREST: halves to even
 
-juce::Rectangle<int> expectedBounds (int index, float s, int editorWidth, const std::vector<juce::Rectangle<int>>& actual)
+juce::Rectangle<int> expectedBounds (int index, float s, int editorWidth,
+                                     const std::vector<juce::Rectangle<int>>& actual)
 {
     const auto& c = kChildren[index];
     if (c.labelOf >= 0)
     {
         const auto knob = actual[static_cast<size_t> (c.labelOf)];
-        return { knob.getX(), knob.getBottom() + scaledT (6, s), knob.getWidth(), scaledT (18, s) };
+        return {knob.getX(), knob.getBottom() + scaledT (6, s), knob.getWidth(), scaledT (18, s)};
     }
     if (std::string (c.what) == "sizeButton")
-        return { editorWidth - (scaledT (12, s) + scaledT (120, s)), 0, scaledT (120, s), scaledT (30, s) };
+        return {editorWidth - (scaledT (12, s) + scaledT (120, s)), 0, scaledT (120, s), scaledT (30, s)};
 
     const auto f = c.rounded ? scaledR : scaledT;
-    return { f (c.base.getX(), s), f (c.base.getY(), s), f (c.base.getWidth(), s), f (c.base.getHeight(), s) };
+    return {f (c.base.getX(), s), f (c.base.getY(), s), f (c.base.getWidth(), s), f (c.base.getHeight(), s)};
 }
 
 class EditorAtScale : public ::testing::TestWithParam<double>
@@ -68,10 +84,12 @@ TEST_P (EditorAtScale, ChildrenSitWhereThePanelPutsThem)
         actual.push_back (editor.getChildComponent (i)->getBounds());
 
     for (int i = 0; i < editor.getNumChildComponents(); ++i)
-        EXPECT_EQ (actual[static_cast<size_t> (i)], expectedBounds (i, s, editor.getWidth(), actual)) << kChildren[i].what;
+        EXPECT_EQ (actual[static_cast<size_t> (i)], expectedBounds (i, s, editor.getWidth(), actual))
+            << kChildren[i].what;
 }
 
-INSTANTIATE_TEST_SUITE_P (MenuScalesAndARestoredThree, EditorAtScale, ::testing::Values (1.0, 1.25, 1.5, 1.75, 2.0, 3.0));
+INSTANTIATE_TEST_SUITE_P (MenuScalesAndARestoredThree, EditorAtScale,
+                          ::testing::Values (1.0, 1.25, 1.5, 1.75, 2.0, 3.0));
 
 // Worked values for two scales, independent of the rules above.
 TEST (EditorLayout, KnownBoundsAtOneAndAQuarterAndOneAndThreeQuarters)
@@ -103,7 +121,7 @@ TEST (EditorLayout, ChildrenNamesStylesAndCaptions)
     NorrowAudioProcessor processor;
     NorrowAudioProcessorEditor editor (processor);
 
-    const std::pair<int, const char*> knobs[] = { { 4, "Threshold" }, { 6, "Ratio" }, { 8, "Makeup" }, { 10, "Mix" } };
+    const std::pair<int, const char*> knobs[] = {{4, "Threshold"}, {6, "Ratio"}, {8, "Makeup"}, {10, "Mix"}};
     for (const auto& [index, name] : knobs)
     {
         auto& slider = childAt<juce::Slider> (editor, index);
@@ -123,10 +141,12 @@ TEST (EditorLayout, ChildrenNamesStylesAndCaptions)
     }
 
     EXPECT_EQ (childAt<juce::TextButton> (editor, 16).getButtonText(), "1.00x");
-    EXPECT_EQ (childAt<juce::TextButton> (editor, 16).findColour (juce::TextButton::textColourOffId), juce::Colours::white);
+    EXPECT_EQ (childAt<juce::TextButton> (editor, 16).findColour (juce::TextButton::textColourOffId),
+               juce::Colours::white);
     EXPECT_EQ (childAt<juce::TextButton> (editor, 17).getButtonText(), "ABOUT");
-    EXPECT_EQ (childAt<juce::TextButton> (editor, 17).findColour (juce::TextButton::textColourOffId), juce::Colours::lightgrey);
-    for (const auto index : { 13, 14, 15 })
+    EXPECT_EQ (childAt<juce::TextButton> (editor, 17).findColour (juce::TextButton::textColourOffId),
+               juce::Colours::lightgrey);
+    for (const auto index : {13, 14, 15})
         EXPECT_EQ (childAt<juce::ToggleButton> (editor, index).getRadioGroupId(), 987);
 
     // A fresh instance: NORMAL lit, lever up with the red lamp on.

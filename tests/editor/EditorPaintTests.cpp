@@ -14,8 +14,8 @@ int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectang
         for (int x = area.getX(); x < area.getRight(); ++x)
         {
             const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            worst = std::max ({ worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                std::abs (p.getBlue() - q.getBlue()) });
+            worst = std::max ({worst, std::abs (p.getRed() - q.getRed()),
+                               std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue())});
         }
     return worst;
 }
@@ -24,7 +24,7 @@ int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectang
 // what reaches the screen must be what drawing the artwork itself would give.
 TEST (EditorPaint, CachedArtworkLooksLikeTheArtworkDrawnDirectly)
 {
-    for (const auto scale : { 1.0, 1.25, 1.5, 1.75, 2.0 })
+    for (const auto scale : {1.0, 1.25, 1.5, 1.75, 2.0})
     {
         NorrowAudioProcessor processor;
         processor.uiScale = scale;
@@ -37,19 +37,28 @@ TEST (EditorPaint, CachedArtworkLooksLikeTheArtworkDrawnDirectly)
             juce::Graphics g (expected);
             {
                 const juce::Graphics::ScopedSaveState state (g);
-                g.addTransform (juce::AffineTransform::scale (static_cast<float> (editor.getWidth()) / 1800.0f,
-                                                              static_cast<float> (editor.getHeight()) / 600.0f));
+                g.addTransform (
+                    juce::AffineTransform::scale (static_cast<float> (editor.getWidth()) / 1800.0f,
+                                                  static_cast<float> (editor.getHeight()) / 600.0f));
                 g.drawImageAt (EmbeddedImages::decode (EmbeddedImages::panelBackground), 0, 0);
             }
             g.drawImage (EmbeddedImages::decode (EmbeddedImages::meterFrame),
-                         editor.getChildComponent (3)->getBounds().toFloat(), juce::RectanglePlacement::centred);
+                         editor.getChildComponent (3)->getBounds().toFloat(),
+                         juce::RectanglePlacement::centred);
         }
 
         SCOPED_TRACE (scale);
         const auto scaled = [s] (int x, int y, int w, int h)
-        { return juce::Rectangle<int> (x, y, w, h).toFloat().transformedBy (juce::AffineTransform::scale (s)).toNearestInt(); };
-        EXPECT_LE (largestDifference (drawn, expected, scaled (20, 232, 120, 60)), 1) << "panel print, bottom left";
-        EXPECT_LE (largestDifference (drawn, expected, scaled (340, 180, 215, 80)), 1) << "meter housing's lower plate";
+        {
+            return juce::Rectangle<int> (x, y, w, h)
+                .toFloat()
+                .transformedBy (juce::AffineTransform::scale (s))
+                .toNearestInt();
+        };
+        EXPECT_LE (largestDifference (drawn, expected, scaled (20, 232, 120, 60)), 1)
+            << "panel print, bottom left";
+        EXPECT_LE (largestDifference (drawn, expected, scaled (340, 180, 215, 80)), 1)
+            << "meter housing's lower plate";
     }
 }
 

@@ -8,25 +8,26 @@
 namespace editor_testing
 {
 // A mouse event as JUCE's own peer would deliver it to `target`.
-inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods,
-                                    int clicks = 1, juce::Point<float> downPosition = {})
+inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position,
+                                    juce::ModifierKeys mods, int clicks = 1,
+                                    juce::Point<float> downPosition = {})
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             mods,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &target,
-             &target,
-             now,
-             downPosition,
-             now,
-             clicks,
-             false };
+    return {juce::Desktop::getInstance().getMainMouseSource(),
+            position,
+            mods,
+            juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation,
+            juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY,
+            &target,
+            &target,
+            now,
+            downPosition,
+            now,
+            clicks,
+            false};
 }
 
 // Presses and releases the left button over a component (a plain click).

@@ -15,24 +15,25 @@ struct ExpectedImage
 };
 
 const ExpectedImage kExpected[] = {
-    { EmbeddedImages::knobThreshold, "knob_threshold_png", 449, 449 },
-    { EmbeddedImages::knobMix, "knob_mix_png", 450, 449 },
-    { EmbeddedImages::knobRatio, "knob_ratio_png", 450, 449 },
-    { EmbeddedImages::meterFrame, "meter_frame_png", 986, 989 },
-    { EmbeddedImages::panelBackground, "panel_background_png", 1800, 600 },
-    { EmbeddedImages::lampHd, "lamp_hd_png", 106, 107 },
-    { EmbeddedImages::knobMakeup, "knob_makeup_png", 450, 449 },
-    { EmbeddedImages::lampNormal, "lamp_normal_png", 106, 106 },
-    { EmbeddedImages::needle, "needle_png", 17, 321 },
-    { EmbeddedImages::lampHyper, "lamp_hyper_png", 106, 106 },
-    { EmbeddedImages::lampPower, "lamp_power_png", 106, 106 },
-    { EmbeddedImages::switchOff, "switch_off_png", 47, 107 },
-    { EmbeddedImages::switchOn, "switch_on_png", 46, 118 },
+    {EmbeddedImages::knobThreshold, "knob_threshold_png", 449, 449},
+    {EmbeddedImages::knobMix, "knob_mix_png", 450, 449},
+    {EmbeddedImages::knobRatio, "knob_ratio_png", 450, 449},
+    {EmbeddedImages::meterFrame, "meter_frame_png", 986, 989},
+    {EmbeddedImages::panelBackground, "panel_background_png", 1800, 600},
+    {EmbeddedImages::lampHd, "lamp_hd_png", 106, 107},
+    {EmbeddedImages::knobMakeup, "knob_makeup_png", 450, 449},
+    {EmbeddedImages::lampNormal, "lamp_normal_png", 106, 106},
+    {EmbeddedImages::needle, "needle_png", 17, 321},
+    {EmbeddedImages::lampHyper, "lamp_hyper_png", 106, 106},
+    {EmbeddedImages::lampPower, "lamp_power_png", 106, 106},
+    {EmbeddedImages::switchOff, "switch_off_png", 47, 107},
+    {EmbeddedImages::switchOn, "switch_on_png", 46, 118},
 };
 
 std::uint32_t bigEndian (const unsigned char* bytes)
 {
-    return (std::uint32_t { bytes[0] } << 24) | (std::uint32_t { bytes[1] } << 16) | (std::uint32_t { bytes[2] } << 8) | bytes[3];
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+           (std::uint32_t{bytes[2]} << 8) | bytes[3];
 }
 
 TEST (EmbeddedImages, EveryResourceIsAnRgbaPngOfItsSize)
@@ -67,7 +68,7 @@ TEST (EmbeddedImages, EveryResourceIsAnRgbaPngOfItsSize)
 TEST (EmbeddedImages, ThreeKnobResourcesShareOneDrawingButStaySeparate)
 {
     const auto mix = EmbeddedImages::get (EmbeddedImages::knobMix);
-    for (const auto index : { EmbeddedImages::knobRatio, EmbeddedImages::knobMakeup })
+    for (const auto index : {EmbeddedImages::knobRatio, EmbeddedImages::knobMakeup})
     {
         const auto other = EmbeddedImages::get (index);
         ASSERT_EQ (other.size, mix.size);
@@ -92,7 +93,8 @@ TEST (EmbeddedImages, TransparentWhereTheDesignNeedsIt)
     EXPECT_EQ (housing.getPixelAt (0, 0).getAlpha(), 0) << "outer corner";
     EXPECT_EQ (housing.getPixelAt (491, 800).getAlpha(), 255) << "lower plate hides the pivot";
 
-    for (const auto index : { EmbeddedImages::knobThreshold, EmbeddedImages::lampPower, EmbeddedImages::needle })
+    for (const auto index :
+         {EmbeddedImages::knobThreshold, EmbeddedImages::lampPower, EmbeddedImages::needle})
     {
         const auto image = EmbeddedImages::decode (index);
         EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0) << EmbeddedImages::get (index).name;

@@ -10,7 +10,10 @@ namespace
 {
 constexpr float kPi = juce::MathConstants<float>::pi;
 
-float brightness (juce::Colour c) { return c.getFloatAlpha() * (c.getFloatRed() + c.getFloatGreen() + c.getFloatBlue()) / 3.0f; }
+float brightness (juce::Colour c)
+{
+    return c.getFloatAlpha() * (c.getFloatRed() + c.getFloatGreen() + c.getFloatBlue()) / 3.0f;
+}
 
 juce::Image drawKnob (CustomLookAndFeel& style, const juce::String& name, float proportion, int size = 110)
 {
@@ -45,9 +48,9 @@ float pointerDirection (const juce::Image& knob)
 TEST (KnobStyle, PointerFollowsTheValueAcrossTheDefaultSweep)
 {
     CustomLookAndFeel style;
-    const std::pair<float, float> cases[] = { { 0.0f, 216.0f }, { 0.5f, 0.0f }, { 1.0f, 144.0f }, { 0.25f, 288.0f } };
+    const std::pair<float, float> cases[] = {{0.0f, 216.0f}, {0.5f, 0.0f}, {1.0f, 144.0f}, {0.25f, 288.0f}};
 
-    for (const auto& name : { "Threshold", "Ratio", "Makeup", "Mix" })
+    for (const auto& name : {"Threshold", "Ratio", "Makeup", "Mix"})
         for (const auto& [proportion, expectedDegrees] : cases)
         {
             const auto found = pointerDirection (drawKnob (style, name, proportion));
@@ -61,7 +64,7 @@ TEST (KnobStyle, OtherNamesGetTheStandardDrawing)
     CustomLookAndFeel style;
     juce::LookAndFeel_V4 standard;
 
-    for (const auto& name : { "threshold", "Gain", "" })
+    for (const auto& name : {"threshold", "Gain", ""})
     {
         juce::Slider slider;
         slider.setName (name);
@@ -106,7 +109,7 @@ TEST (LampStyle, DrawsTheLitPictureOnlyWhileOnFittedAndCentred)
     juce::ToggleButton button;
     button.setLookAndFeel (&style);
 
-    for (const bool on : { false, true })
+    for (const bool on : {false, true})
     {
         button.setToggleState (on, juce::dontSendNotification);
         const auto image = paintButton (button, 90, 27);
@@ -139,7 +142,7 @@ TEST (TransparentToggle, DrawsNothingAtAll)
     juce::ToggleButton button ("visible text");
     button.setLookAndFeel (&style);
 
-    for (const bool on : { false, true })
+    for (const bool on : {false, true})
     {
         button.setToggleState (on, juce::dontSendNotification);
         const auto image = paintButton (button, 90, 27);
@@ -159,18 +162,20 @@ TEST (SmallTextStyle, TextAreaShiftsAndInsetsWithTheScale)
         int aboutShift;
         int scaleShift;
     };
-    const Case cases[] = { { 1.0f, 2, -24, 27 }, { 1.25f, 2, -30, 34 }, { 1.5f, 3, -36, 40 }, { 1.75f, 3, -42, 47 }, { 2.0f, 4, -48, 54 } };
+    const Case cases[] = {
+        {1.0f, 2, -24, 27}, {1.25f, 2, -30, 34}, {1.5f, 3, -36, 40}, {1.75f, 3, -42, 47}, {2.0f, 4, -48, 54}};
 
     SmallTextButtonLookAndFeel style;
     for (const auto& c : cases)
     {
         style.scaleFactor = c.scale;
         const auto w = static_cast<int> (120 * c.scale), h = static_cast<int> (30 * c.scale);
-        const juce::Rectangle<int> plain { c.inset, c.inset, w - 2 * c.inset, h - 2 * c.inset };
+        const juce::Rectangle<int> plain{c.inset, c.inset, w - 2 * c.inset, h - 2 * c.inset};
         SCOPED_TRACE (c.scale);
         EXPECT_EQ (style.getTextArea ("ABOUT", w, h), plain.translated (c.aboutShift, 0));
         EXPECT_EQ (style.getTextArea ("1.50x", w, h), plain.translated (c.scaleShift, 0));
-        EXPECT_EQ (style.getTextArea ("ABOUTx", w, h), plain.translated (c.scaleShift, 0)) << "the x rule wins";
+        EXPECT_EQ (style.getTextArea ("ABOUTx", w, h), plain.translated (c.scaleShift, 0))
+            << "the x rule wins";
         EXPECT_EQ (style.getTextArea ("about", w, h), plain);
         EXPECT_EQ (style.getTextArea ("1.50X", w, h), plain) << "only a lower-case x";
         EXPECT_EQ (style.getTextArea ("", w, h), plain);
@@ -222,7 +227,10 @@ TEST (SmallTextStyle, DrawsOnlyItsTextInItsOwnColourShifted)
     button.setLookAndFeel (nullptr);
 }
 
-juce::Colour argbAt (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y); }
+juce::Colour argbAt (const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt (x, y);
+}
 
 void expectColourNear (juce::Colour actual, juce::uint32 expected, int tolerance = 2)
 {
@@ -250,8 +258,10 @@ TEST (DarkMenuStyle, BackgroundAndSeparator)
     juce::Image separator (juce::Image::ARGB, 120, 20, true);
     {
         juce::Graphics g (separator);
-        style.drawPopupMenuItem (g, { 0, 5, 120, 7 }, true, true, false, false, false, "ignored", {}, nullptr, nullptr);
-        style.drawPopupMenuItem (g, { 0, 15, 120, 0 }, true, true, false, false, false, {}, {}, nullptr, nullptr);
+        style.drawPopupMenuItem (g, {0, 5, 120, 7}, true, true, false, false, false, "ignored", {}, nullptr,
+                                 nullptr);
+        style.drawPopupMenuItem (g, {0, 15, 120, 0}, true, true, false, false, false, {}, {}, nullptr,
+                                 nullptr);
     }
     expectColourNear (argbAt (separator, 10, 5), 0x1AFFFFFF);
     expectColourNear (argbAt (separator, 109, 5), 0x1AFFFFFF);
@@ -268,7 +278,7 @@ TEST (DarkMenuStyle, ItemsHighlightAndGreyOut)
         bool active, highlighted;
         int textRed;
     };
-    const Case cases[] = { { true, false, 255 }, { false, false, 128 }, { false, true, 128 }, { true, true, 255 } };
+    const Case cases[] = {{true, false, 255}, {false, false, 128}, {false, true, 128}, {true, true, 255}};
 
     DarkMenuLookAndFeel style;
     for (const auto& c : cases)
@@ -277,8 +287,8 @@ TEST (DarkMenuStyle, ItemsHighlightAndGreyOut)
         {
             juce::Graphics g (image);
             g.fillAll (juce::Colours::black);
-            style.drawPopupMenuItem (g, { 0, 0, 140, 30 }, false, c.active, c.highlighted, true, false, "1.50x", {}, nullptr,
-                                     nullptr);
+            style.drawPopupMenuItem (g, {0, 0, 140, 30}, false, c.active, c.highlighted, true, false, "1.50x",
+                                     {}, nullptr, nullptr);
         }
         SCOPED_TRACE (testing::Message() << "active " << c.active << " highlighted " << c.highlighted);
         EXPECT_EQ (brightestRed (image), c.textRed);
@@ -291,7 +301,8 @@ TEST (DarkMenuStyle, ItemsHighlightAndGreyOut)
 TEST (DarkMenuStyle, FontFollowsTheScale)
 {
     DarkMenuLookAndFeel style;
-    for (const auto& [scale, height] : { std::pair { 1.0f, 14.0f }, { 1.25f, 17.5f }, { 1.5f, 21.0f }, { 1.75f, 24.5f }, { 2.0f, 28.0f } })
+    for (const auto& [scale, height] :
+         {std::pair{1.0f, 14.0f}, {1.25f, 17.5f}, {1.5f, 21.0f}, {1.75f, 24.5f}, {2.0f, 28.0f}})
     {
         style.scaleFactor = scale;
         const auto font = style.getPopupMenuFont();
@@ -311,7 +322,7 @@ TEST (BubbleStyle, DarkGradientBodyWithALightOutline)
     juce::Image image (juce::Image::ARGB, 100, 60, true);
     {
         juce::Graphics g (image);
-        style.drawBubble (g, bubble, { 0.0f, 0.0f }, { 10.0f, 10.0f, 80.0f, 40.0f });
+        style.drawBubble (g, bubble, {0.0f, 0.0f}, {10.0f, 10.0f, 80.0f, 40.0f});
     }
     const auto top = argbAt (image, 50, 13), bottom = argbAt (image, 50, 47);
     EXPECT_LT (top.getRed(), 12);

@@ -42,7 +42,7 @@ inline const Case* findCase (const juce::String& name)
 // hosted plug-in receives it inside its format's state container.
 inline juce::String stateDocument (int osMode)
 {
-    const std::pair<const char*, double> settings[]{{"threshold", -30.0}, {"ratio", 6.0},  {"attack", 3.0},
+    const std::pair<const char*, double> settings[]{{"threshold", -30.0}, {"ratio", 6.0},   {"attack", 3.0},
                                                     {"release", 80.0},    {"makeup", -3.0}, {"mix", 0.8},
                                                     {"normalMode", 1.0},  {"bypass", 0.0}};
     juce::XmlElement root ("PARAMETERS");

@@ -22,7 +22,8 @@ void drawCheckerboard (juce::Graphics& g, juce::Rectangle<int> area)
     for (int y = area.getY(); y < area.getBottom(); y += square)
         for (int x = area.getX(); x < area.getRight(); x += square)
         {
-            g.setColour (((x / square + y / square) % 2) == 0 ? juce::Colour (0xff8a8a8a) : juce::Colour (0xff5a5a5a));
+            g.setColour (((x / square + y / square) % 2) == 0 ? juce::Colour (0xff8a8a8a)
+                                                              : juce::Colour (0xff5a5a5a));
             g.fillRect (juce::Rectangle<int> (x, y, square, square).getIntersection (area));
         }
 }
@@ -67,7 +68,8 @@ int main (int argc, char** argv)
 
     const int rows = (EmbeddedImages::count + kColumns - 1) / kColumns;
     const int gridHeight = rows * (kCell + kCaption);
-    juce::Image sheet (juce::Image::RGB, juce::jmax (kColumns * kCell, small.getWidth()), gridHeight + small.getHeight(), true);
+    juce::Image sheet (juce::Image::RGB, juce::jmax (kColumns * kCell, small.getWidth()),
+                       gridHeight + small.getHeight(), true);
     {
         juce::Graphics g (sheet);
         g.fillAll (juce::Colour (0xff202020));
@@ -77,26 +79,27 @@ int main (int argc, char** argv)
         {
             const auto id = static_cast<EmbeddedImages::Index> (index);
             const auto image = EmbeddedImages::decode (id);
-            const auto cell = juce::Rectangle<int> ((index % kColumns) * kCell, (index / kColumns) * (kCell + kCaption), kCell,
-                                                    kCell + kCaption);
+            const auto cell = juce::Rectangle<int> (
+                (index % kColumns) * kCell, (index / kColumns) * (kCell + kCaption), kCell, kCell + kCaption);
             const auto picture = cell.withTrimmedBottom (kCaption).reduced (6);
             drawCheckerboard (g, picture);
             g.drawImageWithin (image, picture.getX(), picture.getY(), picture.getWidth(), picture.getHeight(),
                                juce::RectanglePlacement::centred);
             g.setColour (juce::Colours::white);
-            g.drawText (juce::String (index) + " " + EmbeddedImages::get (id).name + " " + juce::String (image.getWidth()) + "x"
-                            + juce::String (image.getHeight()),
+            g.drawText (juce::String (index) + " " + EmbeddedImages::get (id).name + " " +
+                            juce::String (image.getWidth()) + "x" + juce::String (image.getHeight()),
                         cell.withTrimmedTop (kCell), juce::Justification::centred);
         }
 
         g.drawImageAt (small, 0, gridHeight);
     }
 
-    const auto ok = writePng (sheet, folder.getChildFile ("contact-sheet.png"))
-                    && writePng (small, folder.getChildFile ("window-1.00x.png"))
-                    && writePng (large, folder.getChildFile ("window-2.00x.png"));
+    const auto ok = writePng (sheet, folder.getChildFile ("contact-sheet.png")) &&
+                    writePng (small, folder.getChildFile ("window-1.00x.png")) &&
+                    writePng (large, folder.getChildFile ("window-2.00x.png"));
 
-    std::cout << (ok ? "wrote " : "could not write ") << folder.getChildFile ("contact-sheet.png").getFullPathName()
+    std::cout << (ok ? "wrote " : "could not write ")
+              << folder.getChildFile ("contact-sheet.png").getFullPathName()
               << " and window-1.00x.png, window-2.00x.png\n";
     return ok ? 0 : 1;
 }
