@@ -26,6 +26,10 @@ void LatencyDelay::run (const juce::AudioBuffer<float>& input, juce::AudioBuffer
 
     const auto numChannels = juce::jmin (channels, input.getNumChannels());
     const auto numSamples = input.getNumSamples();
+
+    // Recording only: all but the last `delay` samples would be overwritten within this block, and
+    // the line holds its samples in order from writePosition wherever that is.
+    const auto first = writeOutput ? 0 : juce::jmax (0, numSamples - delay);
     int position = writePosition;
 
     for (int channel = 0; channel < numChannels; ++channel)
@@ -35,7 +39,7 @@ void LatencyDelay::run (const juce::AudioBuffer<float>& input, juce::AudioBuffer
         float* const out = writeOutput ? output->getWritePointer (channel) : nullptr;
         position = writePosition;
 
-        for (int i = 0; i < numSamples; ++i)
+        for (int i = first; i < numSamples; ++i)
         {
             const auto sample = in[i];
             if constexpr (writeOutput)

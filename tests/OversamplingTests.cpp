@@ -173,7 +173,8 @@ TEST (Oversampling, HostBypassAndBypassParameterShareTheDelayAndFreezeTheModel)
 {
     auto processor = makeProcessor (2, 0);
     setParameter (*processor, "threshold", -40.0f);
-    processInBlocks (*processor, makeSine (2, 4800, 200.0, 48000.0, 0.9f), 480);
+    const auto active = makeSine (2, 4800, 200.0, 48000.0, 0.9f);
+    processInBlocks (*processor, active, 500);
     const auto meter = processor->meterGainReductionDb.load();
     ASSERT_GT (meter, 1.0f);
 
@@ -183,6 +184,9 @@ TEST (Oversampling, HostBypassAndBypassParameterShareTheDelayAndFreezeTheModel)
     juce::MidiBuffer midi;
     processor->processBlockBypassed (block, midi);
     const auto latency = processor->getLatencySamples();
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < latency; ++i)
+            ASSERT_EQ (block.getSample (ch, i), active.getSample (ch, 4800 - latency + i)) << "seam at " << i;
     for (int i = latency; i < 960; ++i)
         ASSERT_EQ (block.getSample (1, i), input.getSample (1, i - latency));
 
