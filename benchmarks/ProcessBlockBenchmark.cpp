@@ -6,13 +6,16 @@
 
 namespace
 {
-// Arguments: channels, sample rate, block size, oversampling mode.
+using Engine = NorrowAudioProcessor::ModelEngine;
+
+// Arguments: channels, sample rate, block size, oversampling mode, model engine (0 plain, 1 fast).
 void processBlock (benchmark::State& state)
 {
     const auto channels = static_cast<int> (state.range (0));
     const auto sampleRate = static_cast<double> (state.range (1));
     const auto blockSize = static_cast<int> (state.range (2));
     const auto mode = static_cast<int> (state.range (3));
+    const auto engine = state.range (4) == 0 ? Engine::plain : Engine::vectorBest;
 
     const juce::ScopedJuceInitialiser_GUI juce;
     NorrowAudioProcessor processor;
@@ -22,6 +25,7 @@ void processBlock (benchmark::State& state)
     layout.outputBuses.add (set);
     processor.setBusesLayout (layout);
     processor.currentOsMode = mode;
+    processor.useModelEngine (engine);
     processor.prepareToPlay (sampleRate, blockSize);
 
     // A compressed signal, so every branch of the detector is exercised.
@@ -56,15 +60,16 @@ void processBlock (benchmark::State& state)
 
 void allConfigurations (benchmark::internal::Benchmark* b)
 {
-    b->ArgNames ({"ch", "rate", "block", "mode"});
+    b->ArgNames ({"ch", "rate", "block", "mode", "fast"});
     for (const auto channels : {1, 2})
         for (const auto rate : {44100, 48000, 96000})
             for (const auto block : {64, 512})
                 for (const auto mode : {-1, 0, 1})
-                    b->Args ({channels, rate, block, mode});
+                    for (const auto fast : {0, 1})
+                        b->Args ({channels, rate, block, mode, fast});
 }
 } // namespace
 
-BENCHMARK (processBlock)->Apply (allConfigurations)->UseRealTime()->MinTime (0.2);
+BENCHMARK (processBlock)->Apply (allConfigurations)->MinTime (0.2);
 
 BENCHMARK_MAIN();

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git
-    juce-modules-source libflac-dev
+    juce-modules-source libflac-dev libxsimd-dev
     googletest libgtest-dev libbenchmark-dev
     lilv-utils sordi
     xvfb x11-utils xdotool imagemagick

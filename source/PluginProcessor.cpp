@@ -84,6 +84,14 @@ void NorrowAudioProcessor::updateOversamplingMode()
     setLatencySamples (latency);
 }
 
+void NorrowAudioProcessor::useModelEngine (ModelEngine engine)
+{
+    const juce::ScopedLock lock (getCallbackLock());
+    runPlainModel = engine == ModelEngine::plain;
+    blockEngine.useKernels (engine == ModelEngine::vectorBaseline ? RubyKernels::baseline()
+                                                                  : RubyKernels::best());
+}
+
 bool NorrowAudioProcessor::beginBlock (juce::AudioBuffer<float>& buffer) noexcept
 {
     if (!isPrepared || buffer.getNumSamples() == 0 || buffer.getNumChannels() == 0)
@@ -143,8 +151,11 @@ void NorrowAudioProcessor::runOversampledModel (juce::AudioBuffer<float>& buffer
     {
         float* channels[2] = {block.getChannelPointer (0),
                               block.getNumChannels() > 1 ? block.getChannelPointer (1) : nullptr};
-        return rubyModel.process (channels, static_cast<int> (block.getNumChannels()),
-                                  static_cast<int> (block.getNumSamples()), gains, noiseGenerator);
+        const auto channelCount = static_cast<int> (block.getNumChannels());
+        const auto sampleCount = static_cast<int> (block.getNumSamples());
+        return runPlainModel ? rubyModel.process (channels, channelCount, sampleCount, gains, noiseGenerator)
+                             : blockEngine.process (rubyModel, channels, channelCount, sampleCount, gains,
+                                                    noiseGenerator);
     };
 
     float reductionSum = 0.0f;

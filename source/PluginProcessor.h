@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LatencyDelay.h"
+#include "RubyBlockEngine.h"
 #include "RubyCompressor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -52,6 +53,17 @@ public:
     // How many times the oversampler has been built: lets tools and tests see a rebuild happen.
     int getOversamplerBuildCount() const noexcept { return oversamplerBuilds; }
 
+    // Which implementation of the model runs: the vectorised engine on the fastest instruction set
+    // (the default), the same on the baseline set, or the plain per-sample statement of the model,
+    // kept as the reference for tests and benchmarks. Takes the callback lock; not for the audio thread.
+    enum class ModelEngine
+    {
+        vectorBest,
+        vectorBaseline,
+        plain
+    };
+    void useModelEngine (ModelEngine engine);
+
     // Longest slice the oversampler is prepared for; longer host blocks are processed in slices.
     static constexpr int maxSliceSamples = 8192;
 
@@ -74,6 +86,8 @@ private:
     void runOversampledModel (juce::AudioBuffer<float>& buffer) noexcept;
 
     RubyModel rubyModel;
+    RubyBlockEngine blockEngine;
+    bool runPlainModel = false;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampling;
     bool isPrepared = false;
 

@@ -1,35 +1,17 @@
 #include "RubyCompressor.h"
 
+#include "RubyConstants.h"
+
 #include <algorithm>
 #include <cmath>
 
+using namespace RubyConstants;
+
 namespace
 {
-// Two-sample RMS scale. Deliberately the four-digit literal, not 1/sqrt(2): the sound was tuned with it.
-constexpr float kRmsScale = 0.7071f;
-constexpr float kAttackSlowdown = 0.5f;
-constexpr float kReleaseLevelSpeedup = 0.3f;
-constexpr float kEnvelopeFloor = 0.000001f;
-constexpr float kLevelFloorDb = -100.0f;
-constexpr float kHalfKneeDb = 3.0f;
-constexpr float kKneeWidthDb = 2.0f * kHalfKneeDb;
-constexpr float kMaxGainReductionDb = 60.0f;
-constexpr float kMakeupMuteBelowDb = -100.0f;
-constexpr float kMinTimeMs = 1.0f;
-
-constexpr float kNoisePole = 0.98f;
-constexpr float kNoiseInput = 0.02f;
-constexpr float kNoiseLevel = 0.00001f;
-
-constexpr float kTubeDrive = 1.02f;
-constexpr float kTubeSoftening = 0.00002f;
-constexpr float kHarmonicAmount = 0.0001f;
-constexpr float kSecondHarmonicWeight = 0.8f;
-constexpr float kThirdHarmonicWeight = 0.2f;
-
 float decibelsToGain (float decibels) noexcept
 {
-    return std::pow (10.0f, decibels * 0.05f);
+    return std::pow (10.0f, decibels * kDecibelsToExponent);
 }
 } // namespace
 
@@ -95,8 +77,9 @@ float RubyModel::updateDetector (float peak) noexcept
     envelope = k * level + envelope * (1.0f - k);
 
     const auto floored = envelope + kEnvelopeFloor;
-    const auto levelDb =
-        floored > 0.0f ? std::max (std::log10 (floored) * 20.0f, kLevelFloorDb) : kLevelFloorDb;
+    const auto levelDb = floored > 0.0f
+                             ? std::max (std::log10 (floored) * kAmplitudeToDecibels, kLevelFloorDb)
+                             : kLevelFloorDb;
 
     gainReductionDb = gainReductionForOvershoot (levelDb - thresholdDb, ratio);
     return decibelsToGain (-gainReductionDb);
@@ -112,8 +95,8 @@ float RubyModel::tubeStage (float x, float gain, float noiseValue, const MixGain
 {
     const auto t = std::tanh (x * gain * kTubeDrive);
     const auto v = t * (1.0f - kTubeSoftening * t * t);
-    auto w = v + kHarmonicAmount * (kSecondHarmonicWeight * std::tanh (2.0f * v) +
-                                    kThirdHarmonicWeight * std::tanh (3.0f * v) - v);
+    auto w = v + kHarmonicAmount * (kSecondHarmonicWeight * std::tanh (kSecondHarmonicDrive * v) +
+                                    kThirdHarmonicWeight * std::tanh (kThirdHarmonicDrive * v) - v);
     w = w + kNoiseLevel * noiseValue;
     const auto y = w * (1.0f - cubicAmount * w * w);
     return (y * gains.wet + x * gains.dry) * gains.makeup;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParameterDefinitions.h"
+#include "RubyConstants.h"
 
 #include <juce_core/juce_core.h>
 
@@ -33,7 +34,7 @@ public:
     float releaseCoeff = 0.0f;
     float gainReductionDb = 0.0f;
     std::array<float, 2> noiseState{};
-    float cubicAmount = 0.0008f;
+    float cubicAmount = RubyConstants::kCubicAmount;
 
     // prepareToPlay: new host rate, detector and noise back to silence.
     void reset (double hostSampleRate) noexcept;

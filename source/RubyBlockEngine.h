@@ -1,0 +1,37 @@
+#pragma once
+
+#include "RubyCompressor.h"
+#include "RubyKernels.h"
+
+#include <array>
+
+// Runs RubyModel's algorithm in passes over chunks of samples instead of one sample at a time, so
+// that the costly functions (tanh, log10, 10^x, sqrt) run on vectors. The envelope and the noise,
+// which depend on the sample before, run in one tight serial loop in between. It advances the same
+// RubyModel state as RubyModel::process, so either can continue where the other stopped.
+class RubyBlockEngine
+{
+public:
+    RubyBlockEngine() noexcept;
+
+    // Instruction-set choice, for tests and benchmarks; the constructor picks the fastest.
+    void useKernels (const RubyKernelTable& kernels) noexcept { kernelTable = &kernels; }
+    const RubyKernelTable& getKernels() const noexcept { return *kernelTable; }
+
+    // The same contract as RubyModel::process: processes one or two channels in place and returns
+    // the sum of the per-sample gain reduction in dB, drawing two noise values per sample.
+    float process (RubyModel& model, float* const* channels, int numChannels, int numSamples,
+                   const MixGains& gains, juce::Random& noise) noexcept;
+
+private:
+    // Small enough that the work arrays stay in the first-level cache.
+    static constexpr int chunkSize = 256;
+
+    void envelopeAndNoise (RubyModel& model, juce::Random& noise, int n) noexcept;
+
+    const RubyKernelTable* kernelTable;
+    alignas (64) std::array<float, chunkSize + 1> peaks{};
+    alignas (64) std::array<float, chunkSize> levelsToGains{};
+    alignas (64) std::array<float, chunkSize> reductions{};
+    alignas (64) std::array<std::array<float, chunkSize>, 2> noiseValues{};
+};

@@ -1,0 +1,19 @@
+#include "RubyKernels.h"
+
+#include <xsimd/xsimd.hpp>
+
+const RubyKernelTable* RubyKernels::avx2() noexcept
+{
+#if OBELON_AVX2_KERNELS
+    if (xsimd::available_architectures().fma3_avx2)
+        return &avx2Table();
+#endif
+    return nullptr;
+}
+
+const RubyKernelTable& RubyKernels::best() noexcept
+{
+    // The CPU's answer does not change while the program runs: ask once.
+    static const RubyKernelTable* const fastest = avx2();
+    return fastest != nullptr ? *fastest : baseline();
+}
