@@ -42,6 +42,7 @@ constexpr int kNumSizeChoices = static_cast<int> (std::size (kSizeChoices));
 NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     : juce::AudioProcessorEditor (p)
     , processorRef (p)
+    , bypassValue (p.parameters.getRawParameterValue (ParameterDefinitions::bypass.id))
 {
     using namespace EmbeddedImages;
 
@@ -61,8 +62,7 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     showImage (meterFrameView, meterFrameImage, decode (meterFrame));
     updateMeterFrameView();
 
-    updateSwitchViews (static_cast<bool> (
-        processorRef.parameters.getParameterAsValue (ParameterDefinitions::bypass.id).getValue()));
+    updateSwitchViews (bypassValue->load() > 0.5f);
 
     normalLookAndFeel = std::make_unique<ToggleImageLookAndFeel> (normalLamp);
     hdLookAndFeel = std::make_unique<ToggleImageLookAndFeel> (hdLamp);
@@ -261,7 +261,20 @@ void NorrowAudioProcessorEditor::timerCallback()
 {
     const auto meter = processorRef.meterGainReductionDb.load();
     needleValue = needleValue * kNeedleDecay + std::abs (meter) * kNeedleInputWeight;
-    repaint();
+
+    // The host may switch bypass at any time; the switch pictures follow it here rather than in
+    // paint, which now runs only where the needle moves.
+    updateSwitchViews (bypassValue->load() > 0.5f);
+
+    // Only the needle moves on its own: repaint where it was drawn and where it goes, and nothing
+    // while it rests. A needle that has decayed to the rest angle stops costing anything.
+    const auto angle = needleAngle (needleValue);
+    needleRepaintArea = {};
+    if (angle != paintedNeedleAngle)
+    {
+        needleRepaintArea = needleBounds (paintedNeedleAngle).getUnion (needleBounds (angle));
+        repaint (needleRepaintArea);
+    }
 }
 
 float NorrowAudioProcessorEditor::needleAngle (float value) noexcept
@@ -275,8 +288,6 @@ float NorrowAudioProcessorEditor::needleAngle (float value) noexcept
 void NorrowAudioProcessorEditor::paint (juce::Graphics& g)
 {
     drawBackground (g);
-    updateSwitchViews (static_cast<bool> (
-        processorRef.parameters.getParameterAsValue (ParameterDefinitions::bypass.id).getValue()));
     drawNeedle (g);
 }
 
@@ -300,24 +311,44 @@ void NorrowAudioProcessorEditor::drawBackground (juce::Graphics& g)
     g.drawImage (scaledBackground, getLocalBounds().toFloat());
 }
 
+juce::Rectangle<int> NorrowAudioProcessorEditor::needleRectangle() const noexcept
+{
+    const auto size = uiScale * kNeedleDrawScale;
+    return {needleX, needleY, static_cast<int> (static_cast<float> (needleImage.getWidth()) * size),
+            static_cast<int> (static_cast<float> (needleImage.getHeight()) * size)};
+}
+
+// The needle turns about the bottom centre of its rectangle, hidden behind the meter's lower plate.
+juce::AffineTransform NorrowAudioProcessorEditor::needleTransform (float angle) const noexcept
+{
+    const auto area = needleRectangle().toFloat();
+    return juce::AffineTransform::rotation (angle, area.getCentreX(), area.getBottom());
+}
+
+juce::Rectangle<int> NorrowAudioProcessorEditor::needleBounds (float angle) const noexcept
+{
+    if (!needleImage.isValid())
+        return {};
+
+    // A pixel more on every side for the antialiased edge.
+    return needleRectangle()
+        .toFloat()
+        .transformedBy (needleTransform (angle))
+        .getSmallestIntegerContainer()
+        .expanded (1);
+}
+
 void NorrowAudioProcessorEditor::drawNeedle (juce::Graphics& g)
 {
+    paintedNeedleAngle = needleAngle (needleValue);
     if (!needleImage.isValid())
         return;
 
-    const auto angle = needleAngle (needleValue);
-    const auto size = uiScale * kNeedleDrawScale;
-    const auto width = static_cast<int> (static_cast<float> (needleImage.getWidth()) * size);
-    const auto height = static_cast<int> (static_cast<float> (needleImage.getHeight()) * size);
-
-    // The needle turns about the bottom centre of its rectangle, hidden behind the meter's lower plate.
-    const auto pivotX = static_cast<float> (needleX) + 0.5f * static_cast<float> (width);
-    const auto pivotY = static_cast<float> (needleY + height);
-
+    const auto area = needleRectangle();
     const juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (juce::AffineTransform::rotation (angle, pivotX, pivotY));
-    g.drawImage (needleImage, needleX, needleY, width, height, 0, 0, needleImage.getWidth(),
-                 needleImage.getHeight());
+    g.addTransform (needleTransform (paintedNeedleAngle));
+    g.drawImage (needleImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0,
+                 needleImage.getWidth(), needleImage.getHeight());
 }
 
 void NorrowAudioProcessorEditor::updateSwitchViews (bool bypassed)

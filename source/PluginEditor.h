@@ -33,6 +33,12 @@ public:
     int sizeMenuMinimumWidth();
 
     float getNeedleValue() const noexcept { return needleValue; }
+
+    // What the last timer tick asked to repaint: empty while the needle rests.
+    juce::Rectangle<int> getNeedleRepaintArea() const noexcept { return needleRepaintArea; }
+
+    // The area the needle covers at an angle, its antialiased edge included.
+    juce::Rectangle<int> needleBounds (float angle) const noexcept;
     float getScale() const noexcept { return uiScale; }
 
     void timerCallback() override;
@@ -52,6 +58,8 @@ private:
     void drawBackground (juce::Graphics& g);
     void updateMeterFrameView();
     void drawNeedle (juce::Graphics& g);
+    juce::Rectangle<int> needleRectangle() const noexcept;
+    juce::AffineTransform needleTransform (float angle) const noexcept;
 
     SmallTextButtonLookAndFeel smallTextButtonLookAndFeel;
     DarkMenuLookAndFeel darkMenuLookAndFeel;
@@ -60,12 +68,16 @@ private:
     TransparentToggleLAF transparentToggleLookAndFeel;
 
     NorrowAudioProcessor& processorRef;
+    // Read through its atomic: the host may replace the parameter tree from another thread.
+    std::atomic<float>* bypassValue;
 
     juce::Image backgroundImage;
     juce::Image needleImage;
     int needleX = 0;
     int needleY = 0;
     float needleValue = 0.0f;
+    float paintedNeedleAngle = needleAngle (0.0f);
+    juce::Rectangle<int> needleRepaintArea;
     float uiScale = 1.0f;
 
     // The background drawn once at the window's current pixel size: resampling the full-size

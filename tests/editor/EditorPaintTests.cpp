@@ -63,3 +63,72 @@ TEST (EditorPaint, CachedArtworkLooksLikeTheArtworkDrawnDirectly)
 }
 
 } // namespace
+
+namespace
+{
+// The meter timer repaints only the needle's old and new places, and nothing once it rests; what
+// reaches the screen must be what a full repaint would show.
+TEST (EditorPaint, NeedleRepaintCoversItsMoveAndStopsAtRest)
+{
+    for (const auto scale : {1.0, 1.5, 2.0})
+    {
+        SCOPED_TRACE (scale);
+        NorrowAudioProcessor processor;
+        processor.uiScale = scale;
+        NorrowAudioProcessorEditor editor (processor);
+        const auto windowArea = editor.getWidth() * editor.getHeight();
+
+        processor.meterGainReductionDb.store (12.0f);
+        editor.timerCallback();
+        auto screen = render (editor);
+
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            editor.timerCallback();
+            const auto area = editor.getNeedleRepaintArea();
+            ASSERT_FALSE (area.isEmpty()) << "the needle moved in frame " << frame;
+            EXPECT_LT (area.getWidth() * area.getHeight(), windowArea / 10);
+
+            {
+                juce::Graphics g (screen);
+                g.reduceClipRegion (area);
+                editor.paintEntireComponent (g, true);
+            }
+            EXPECT_EQ (largestDifference (screen, render (editor), editor.getLocalBounds()), 0)
+                << "frame " << frame;
+        }
+
+        processor.meterGainReductionDb.store (0.0f);
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            editor.timerCallback();
+            render (editor);
+        }
+        editor.timerCallback();
+        EXPECT_TRUE (editor.getNeedleRepaintArea().isEmpty());
+        EXPECT_EQ (NorrowAudioProcessorEditor::needleAngle (editor.getNeedleValue()),
+                   NorrowAudioProcessorEditor::needleAngle (0.0f));
+    }
+}
+
+// The power switch pictures follow the host's bypass without a full repaint.
+TEST (EditorPaint, SwitchPicturesFollowTheHostsBypassOnTheTimer)
+{
+    NorrowAudioProcessor processor;
+    NorrowAudioProcessorEditor editor (processor);
+    auto* bypass = processor.parameters.getParameter ("bypass");
+
+    for (const auto bypassed : {true, false, true})
+    {
+        bypass->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+        editor.timerCallback();
+        int visibleSwitchPictures = 0;
+        for (auto* child : editor.getChildren())
+            if (auto* view = dynamic_cast<juce::ImageComponent*> (child);
+                view != nullptr && view->isVisible())
+                ++visibleSwitchPictures;
+        // The meter housing, plus the lever up and the power lamp, or the lever down alone.
+        EXPECT_EQ (visibleSwitchPictures, bypassed ? 2 : 3) << "bypassed " << bypassed;
+    }
+}
+} // namespace
