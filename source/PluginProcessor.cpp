@@ -6,11 +6,22 @@
 #include "ParameterDefinitions.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
 // +4.5 dB after the downsampler, whatever the mix and makeup settings.
 constexpr float kOutputGain = 1.678804f;
+
+// How long automation of threshold, mix and makeup, and a switch of bypass, take to arrive.
+constexpr double kControlRampSeconds = 0.02;
+
+// The noise floor starts from the same seed at every prepare, so a render is the same every time
+// and a prepared instance sounds like a new one.
+constexpr juce::int64 kNoiseSeed = 0x0be1a7;
+
+constexpr float kFullyActive = 0.0f;
+constexpr float kFullyBypassed = 1.0f;
 
 const juce::String kProductName{"VEK Obelon Tube Compressor"};
 
@@ -32,6 +43,7 @@ NorrowAudioProcessor::NorrowAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, nullptr, juce::Identifier ("PARAMETERS"), createParameterLayout())
 {
+    dryScratch.setSize (2, maxSliceSamples);
     parameterValues.threshold = parameters.getRawParameterValue (ParameterDefinitions::threshold.id);
     parameterValues.ratio = parameters.getRawParameterValue (ParameterDefinitions::ratio.id);
     parameterValues.attack = parameters.getRawParameterValue (ParameterDefinitions::attack.id);
@@ -51,6 +63,8 @@ const juce::String NorrowAudioProcessor::getName() const
 void NorrowAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     rubyModel.reset (sampleRate);
+    noiseGenerator.setSeed (kNoiseSeed);
+    bypassFade.reset (sampleRate, kControlRampSeconds);
     updateOversamplingMode();
     isPrepared = true;
 }
@@ -78,6 +92,10 @@ void NorrowAudioProcessor::updateOversamplingMode()
 
         latency = juce::roundToInt (oversampling->getLatencyInSamples());
         bypassDelay.prepare (oversamplerChannels, latency);
+
+        modelRamps.reset (rubyModel.sampleRate * static_cast<double> (oversampling->getOversamplingFactor()),
+                          kControlRampSeconds);
+        controlsJumpToTargets = true;
     }
 
     // Outside the lock: hosts may call back into the processor when the latency changes.
@@ -108,17 +126,8 @@ void NorrowAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    if (!beginBlock (buffer))
-        return;
-
-    if (parameterValues.bypass->load() > 0.5f)
-    {
-        bypassDelay.process (buffer);
-        return;
-    }
-
-    bypassDelay.record (buffer);
-    runOversampledModel (buffer);
+    if (beginBlock (buffer))
+        processWithBypass (buffer, parameterValues.bypass->load() > 0.5f);
 }
 
 void NorrowAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -126,7 +135,62 @@ void NorrowAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffe
     const juce::ScopedNoDenormals noDenormals;
 
     if (beginBlock (buffer))
-        bypassDelay.process (buffer);
+        processWithBypass (buffer, true);
+}
+
+// Fully bypassed, the block is the delayed input and the model stands still; fully active, it goes
+// through the model. In between, both run and the output fades from one to the other.
+void NorrowAudioProcessor::processWithBypass (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept
+{
+    if (controlsJumpToTargets.exchange (false))
+    {
+        bypassFade.setCurrentAndTargetValue (bypassed ? kFullyBypassed : kFullyActive);
+        jumpModelRamps = true;
+    }
+
+    bypassFade.setTargetValue (bypassed ? kFullyBypassed : kFullyActive);
+
+    if (!bypassFade.isSmoothing())
+    {
+        if (bypassed)
+        {
+            bypassDelay.process (buffer);
+            return;
+        }
+
+        bypassDelay.record (buffer);
+        runOversampledModel (buffer);
+        return;
+    }
+
+    crossfadeBypass (buffer);
+}
+
+void NorrowAudioProcessor::crossfadeBypass (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), dryScratch.getNumChannels());
+
+    for (int start = 0; start < buffer.getNumSamples(); start += maxSliceSamples)
+    {
+        const auto length = juce::jmin (maxSliceSamples, buffer.getNumSamples() - start);
+        juce::AudioBuffer<float> wet (buffer.getArrayOfWritePointers(), numChannels, start, length);
+        juce::AudioBuffer<float> dry (dryScratch.getArrayOfWritePointers(), numChannels, 0, length);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            dry.copyFrom (channel, 0, wet, channel, 0, length);
+        bypassDelay.process (dry);
+        runOversampledModel (wet);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto dryShare = bypassFade.getNextValue();
+            for (int channel = 0; channel < numChannels; ++channel)
+            {
+                auto* out = wet.getWritePointer (channel);
+                out[i] = out[i] * (1.0f - dryShare) + dry.getSample (channel, i) * dryShare;
+            }
+        }
+    }
 }
 
 void NorrowAudioProcessor::runOversampledModel (juce::AudioBuffer<float>& buffer) noexcept
@@ -140,6 +204,9 @@ void NorrowAudioProcessor::runOversampledModel (juce::AudioBuffer<float>& buffer
 
     rubyModel.setParameters (threshold, ratio, attack, release);
     const auto gains = MixGains::fromParameters (mix, makeup);
+    modelRamps.setTargets (threshold, gains);
+    if (std::exchange (jumpModelRamps, false))
+        modelRamps.jumpToTargets();
 
     const auto numChannels = oversampling != nullptr
                                  ? juce::jmin (buffer.getNumChannels(), oversamplerChannels)
@@ -155,7 +222,7 @@ void NorrowAudioProcessor::runOversampledModel (juce::AudioBuffer<float>& buffer
         const auto sampleCount = static_cast<int> (block.getNumSamples());
         return runPlainModel ? rubyModel.process (channels, channelCount, sampleCount, gains, noiseGenerator)
                              : blockEngine.process (rubyModel, channels, channelCount, sampleCount, gains,
-                                                    noiseGenerator);
+                                                    noiseGenerator, &modelRamps);
     };
 
     float reductionSum = 0.0f;

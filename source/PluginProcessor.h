@@ -83,11 +83,21 @@ private:
     };
 
     bool beginBlock (juce::AudioBuffer<float>& buffer) noexcept;
+    void processWithBypass (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
+    void crossfadeBypass (juce::AudioBuffer<float>& buffer) noexcept;
     void runOversampledModel (juce::AudioBuffer<float>& buffer) noexcept;
 
     RubyModel rubyModel;
     RubyBlockEngine blockEngine;
     bool runPlainModel = false;
+
+    // Automation and bypass ramp rather than step. After a prepare, a state restore or a new
+    // oversampler, the next block puts them at their targets at once: nothing ramps from stale values.
+    ModelRamps modelRamps;
+    juce::SmoothedValue<float> bypassFade; // 0: the processed signal, 1: the delayed input
+    juce::AudioBuffer<float> dryScratch;   // the delayed input while a bypass switch fades
+    std::atomic<bool> controlsJumpToTargets{true};
+    bool jumpModelRamps = false;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampling;
     bool isPrepared = false;
 

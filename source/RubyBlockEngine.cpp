@@ -3,6 +3,32 @@
 #include <algorithm>
 #include <cmath>
 
+void ModelRamps::reset (double oversampledRate, double rampSeconds) noexcept
+{
+    thresholdDb.reset (oversampledRate, rampSeconds);
+    mix.reset (oversampledRate, rampSeconds);
+    makeupGain.reset (oversampledRate, rampSeconds);
+}
+
+void ModelRamps::setTargets (float newThresholdDb, const MixGains& gains) noexcept
+{
+    thresholdDb.setTargetValue (newThresholdDb);
+    mix.setTargetValue (gains.wet);
+    makeupGain.setTargetValue (gains.makeup);
+}
+
+void ModelRamps::jumpToTargets() noexcept
+{
+    thresholdDb.setCurrentAndTargetValue (thresholdDb.getTargetValue());
+    mix.setCurrentAndTargetValue (mix.getTargetValue());
+    makeupGain.setCurrentAndTargetValue (makeupGain.getTargetValue());
+}
+
+bool ModelRamps::isMoving() const noexcept
+{
+    return thresholdDb.isSmoothing() || mix.isSmoothing() || makeupGain.isSmoothing();
+}
+
 RubyBlockEngine::RubyBlockEngine() noexcept
     : kernelTable (&RubyKernels::best())
 {
@@ -39,8 +65,20 @@ void RubyBlockEngine::envelopeAndNoise (RubyModel& model, juce::Random& noise, i
     model.noiseState = {noise0, noise1};
 }
 
+// The dry gain follows the mix as MixGains computes it, so an arrived ramp matches the constant.
+void RubyBlockEngine::advanceRamps (ModelRamps& ramps, int n) noexcept
+{
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        rampValues.thresholdDb[i] = ramps.thresholdDb.getNextValue();
+        rampValues.wet[i] = ramps.mix.getNextValue();
+        rampValues.dry[i] = 1.0f - rampValues.wet[i];
+        rampValues.makeup[i] = ramps.makeupGain.getNextValue();
+    }
+}
+
 float RubyBlockEngine::process (RubyModel& model, float* const* channels, int numChannels, int numSamples,
-                                const MixGains& gains, juce::Random& noise) noexcept
+                                const MixGains& gains, juce::Random& noise, ModelRamps* ramps) noexcept
 {
     const auto& kernels = *kernelTable;
     float reductionSum = 0.0f;
@@ -57,15 +95,27 @@ float RubyBlockEngine::process (RubyModel& model, float* const* channels, int nu
 
         envelopeAndNoise (model, noise, n);
 
-        reductionSum +=
-            kernels.gainComputer (levelsToGains.data(), reductions.data(), n, model.thresholdDb, model.ratio);
+        if (ramps != nullptr && ramps->isMoving())
+        {
+            advanceRamps (*ramps, n);
+            reductionSum += kernels.gainComputerRamped (levelsToGains.data(), reductions.data(), n,
+                                                        rampValues.thresholdDb.data(), model.ratio);
+            for (size_t ch = 0; ch < 2; ++ch)
+                if (auto* channel = ch == 0 ? left : right)
+                    kernels.tubeStageRamped (channel, levelsToGains.data(), noiseValues[ch].data(), n,
+                                             rampValues.wet.data(), rampValues.dry.data(),
+                                             rampValues.makeup.data(), model.cubicAmount);
+        }
+        else
+        {
+            reductionSum += kernels.gainComputer (levelsToGains.data(), reductions.data(), n,
+                                                  model.thresholdDb, model.ratio);
+            for (size_t ch = 0; ch < 2; ++ch)
+                if (auto* channel = ch == 0 ? left : right)
+                    kernels.tubeStage (channel, levelsToGains.data(), noiseValues[ch].data(), n, gains.wet,
+                                       gains.dry, gains.makeup, model.cubicAmount);
+        }
         model.gainReductionDb = reductions[static_cast<size_t> (n - 1)];
-
-        kernels.tubeStage (left, levelsToGains.data(), noiseValues[0].data(), n, gains.wet, gains.dry,
-                           gains.makeup, model.cubicAmount);
-        if (right != nullptr)
-            kernels.tubeStage (right, levelsToGains.data(), noiseValues[1].data(), n, gains.wet, gains.dry,
-                               gains.makeup, model.cubicAmount);
     }
 
     return reductionSum;

@@ -3,7 +3,24 @@
 #include "RubyCompressor.h"
 #include "RubyKernels.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <array>
+
+// Threshold, mix and makeup gain on their way to new values, one step per oversampled sample, so
+// that automation never steps the sound. Once a ramp arrives it holds its target exactly.
+struct ModelRamps
+{
+    juce::SmoothedValue<float> thresholdDb;
+    juce::SmoothedValue<float> mix;
+    juce::SmoothedValue<float> makeupGain;
+
+    // Sets the ramps' length and puts them at their targets.
+    void reset (double oversampledRate, double rampSeconds) noexcept;
+    void setTargets (float newThresholdDb, const MixGains& gains) noexcept;
+    void jumpToTargets() noexcept;
+    bool isMoving() const noexcept;
+};
 
 // Runs RubyModel's algorithm in passes over chunks of samples instead of one sample at a time, so
 // that the costly functions (tanh, log10, 10^x, sqrt) run on vectors. The envelope and the noise,
@@ -19,19 +36,30 @@ public:
     const RubyKernelTable& getKernels() const noexcept { return *kernelTable; }
 
     // The same contract as RubyModel::process: processes one or two channels in place and returns
-    // the sum of the per-sample gain reduction in dB, drawing two noise values per sample.
+    // the sum of the per-sample gain reduction in dB, drawing two noise values per sample. While
+    // `ramps` move, their values replace the model's threshold and `gains`, sample by sample.
     float process (RubyModel& model, float* const* channels, int numChannels, int numSamples,
-                   const MixGains& gains, juce::Random& noise) noexcept;
+                   const MixGains& gains, juce::Random& noise, ModelRamps* ramps = nullptr) noexcept;
 
 private:
     // Small enough that the work arrays stay in the first-level cache.
     static constexpr int chunkSize = 256;
 
     void envelopeAndNoise (RubyModel& model, juce::Random& noise, int n) noexcept;
+    void advanceRamps (ModelRamps& ramps, int n) noexcept;
 
     const RubyKernelTable* kernelTable;
     alignas (64) std::array<float, chunkSize + 1> peaks{};
     alignas (64) std::array<float, chunkSize> levelsToGains{};
     alignas (64) std::array<float, chunkSize> reductions{};
     alignas (64) std::array<std::array<float, chunkSize>, 2> noiseValues{};
+
+    struct RampValues
+    {
+        alignas (64) std::array<float, chunkSize> thresholdDb{};
+        alignas (64) std::array<float, chunkSize> wet{};
+        alignas (64) std::array<float, chunkSize> dry{};
+        alignas (64) std::array<float, chunkSize> makeup{};
+    };
+    RampValues rampValues;
 };

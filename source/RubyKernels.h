@@ -14,10 +14,16 @@ struct RubyKernelTable
     // reduction in dB. Returns the sum of the reductions.
     float (*gainComputer) (float* envelopeToGain, float* reductions, int n, float thresholdDb,
                            float ratio) noexcept;
+    // The same with a threshold per sample, while it ramps.
+    float (*gainComputerRamped) (float* envelopeToGain, float* reductions, int n, const float* thresholdDb,
+                                 float ratio) noexcept;
 
     // The tube stage, mix and makeup for one channel, in place.
     void (*tubeStage) (float* samples, const float* gains, const float* noise, int n, float wet, float dry,
                        float makeup, float cubicAmount) noexcept;
+    // The same with the mix and makeup gains per sample, while they ramp.
+    void (*tubeStageRamped) (float* samples, const float* gains, const float* noise, int n, const float* wet,
+                             const float* dry, const float* makeup, float cubicAmount) noexcept;
 
     const char* name;
 };

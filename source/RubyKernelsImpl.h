@@ -70,15 +70,41 @@ struct RubyKernelsFor
         }
     }
 
+    // A control value: the same for every sample, or one per sample while it ramps. Both give the
+    // same arithmetic, so a ramp that has arrived sounds exactly like the constant.
+    struct Constant
+    {
+        float value;
+        Batch at (int, int) const noexcept { return Batch (value); }
+    };
+
+    struct PerSample
+    {
+        const float* values;
+        Batch at (int i, int count) const noexcept { return load (values + i, count); }
+    };
+
     static float gainComputer (float* envelopeToGain, float* reductions, int n, float thresholdDb,
                                float ratio) noexcept
+    {
+        return gainComputerWith (envelopeToGain, reductions, n, Constant{thresholdDb}, ratio);
+    }
+
+    static float gainComputerRamped (float* envelopeToGain, float* reductions, int n,
+                                     const float* thresholdDb, float ratio) noexcept
+    {
+        return gainComputerWith (envelopeToGain, reductions, n, PerSample{thresholdDb}, ratio);
+    }
+
+    template <class Threshold>
+    static float gainComputerWith (float* envelopeToGain, float* reductions, int n, Threshold thresholdDb,
+                                   float ratio) noexcept
     {
         using namespace RubyConstants;
         const Batch zero (0.0f);
         const Batch envelopeFloor (kEnvelopeFloor);
         const Batch levelFloorDb (kLevelFloorDb);
         const Batch toDecibels (kAmplitudeToDecibels);
-        const Batch threshold (thresholdDb);
         const Batch ratioBatch (ratio);
         const Batch slope (1.0f - 1.0f / ratio);
         const Batch halfKnee (kHalfKneeDb);
@@ -93,7 +119,7 @@ struct RubyKernelsFor
             const auto floored = load (envelopeToGain + i, count) + envelopeFloor;
             const auto levelDb = xsimd::select (
                 floored > zero, xsimd::max (xsimd::log10 (floored) * toDecibels, levelFloorDb), levelFloorDb);
-            const auto over = levelDb - threshold;
+            const auto over = levelDb - thresholdDb.at (i, count);
 
             const auto depth = (over + halfKnee) / kneeWidth;
             const auto inKnee = slope * depth * depth * halfKnee;
@@ -134,8 +160,23 @@ struct RubyKernelsFor
                (secondDenominator * thirdDenominator);
     }
 
-    static void tubeStage (float* samples, const float* gains, const float* noise, int n, float wet, float dry,
-                           float makeup, float cubicAmount) noexcept
+    static void tubeStage (float* samples, const float* gains, const float* noise, int n, float wet,
+                           float dry, float makeup, float cubicAmount) noexcept
+    {
+        tubeStageWith (samples, gains, noise, n, Constant{wet}, Constant{dry}, Constant{makeup}, cubicAmount);
+    }
+
+    static void tubeStageRamped (float* samples, const float* gains, const float* noise, int n,
+                                 const float* wet, const float* dry, const float* makeup,
+                                 float cubicAmount) noexcept
+    {
+        tubeStageWith (samples, gains, noise, n, PerSample{wet}, PerSample{dry}, PerSample{makeup},
+                       cubicAmount);
+    }
+
+    template <class Control>
+    static void tubeStageWith (float* samples, const float* gains, const float* noise, int n, Control wet,
+                               Control dry, Control makeup, float cubicAmount) noexcept
     {
         using namespace RubyConstants;
         const Batch one (1.0f);
@@ -144,9 +185,6 @@ struct RubyKernelsFor
         const Batch harmonicAmount (kHarmonicAmount);
         const Batch noiseLevel (kNoiseLevel);
         const Batch cubic (cubicAmount);
-        const Batch wetGain (wet);
-        const Batch dryGain (dry);
-        const Batch makeupGain (makeup);
 
         for (int i = 0; i < n; i += width)
         {
@@ -157,13 +195,14 @@ struct RubyKernelsFor
             auto w = v + harmonicAmount * (harmonics (v) - v);
             w = w + noiseLevel * load (noise + i, count);
             const auto y = w * (one - cubic * w * w);
-            store ((y * wetGain + x * dryGain) * makeupGain, samples + i, count);
+            store ((y * wet.at (i, count) + x * dry.at (i, count)) * makeup.at (i, count), samples + i,
+                   count);
         }
     }
 
     static RubyKernelTable table (const char* name) noexcept
     {
-        return {&detectorLevels, &gainComputer, &tubeStage, name};
+        return {&detectorLevels, &gainComputer, &gainComputerRamped, &tubeStage, &tubeStageRamped, name};
     }
 };
 } // namespace

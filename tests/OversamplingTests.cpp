@@ -12,6 +12,7 @@ using namespace testing_helpers;
 namespace
 {
 constexpr float kOutputGain = 1.678804f;
+constexpr int kBypassFadeSamples = 960; // 20 ms at 48 kHz
 
 std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int channels, size_t stages)
 {
@@ -129,13 +130,13 @@ TEST_P (EveryMode, ReportsTheOversamplersLatencyAndBypassDelaysByIt)
     const auto measuredDelay = phaseLag / (juce::MathConstants<double>::twoPi * frequency / rate);
     EXPECT_NEAR (measuredDelay, processor->getLatencySamples(), 0.5);
 
-    // Bypass: exactly the input, shifted by the same latency.
+    // Bypass, once its fade has passed: exactly the input, shifted by the same latency.
     setParameter (*processor, "bypass", 1.0f);
     const auto bypassInput = makeSine (2, 2000, 997.0, rate, 0.3f);
     const auto bypassed = processInBlocks (*processor, bypassInput, 128);
     const auto latency = processor->getLatencySamples();
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = latency; i < bypassInput.getNumSamples(); ++i)
+        for (int i = kBypassFadeSamples; i < bypassInput.getNumSamples(); ++i)
             ASSERT_EQ (bypassed.getSample (ch, i), bypassInput.getSample (ch, i - latency)) << "sample " << i;
 }
 
@@ -173,20 +174,25 @@ TEST (Oversampling, HostBypassAndBypassParameterShareTheDelayAndFreezeTheModel)
 {
     auto processor = makeProcessor (2, 0);
     setParameter (*processor, "threshold", -40.0f);
-    const auto active = makeSine (2, 4800, 200.0, 48000.0, 0.9f);
-    processInBlocks (*processor, active, 500);
-    const auto meter = processor->meterGainReductionDb.load();
-    ASSERT_GT (meter, 1.0f);
+    processInBlocks (*processor, makeSine (2, 4800, 200.0, 48000.0, 0.9f), 500);
+    ASSERT_GT (processor->meterGainReductionDb.load(), 1.0f);
 
-    // The host's bypass continues the same delay line the active path recorded.
+    // The host's bypass fades to the delay line that the active path kept recording; from then on
+    // a block is the input, delayed, and the model and its meter stand still.
+    const auto fadeInput = makeSine (2, kBypassFadeSamples, 300.0, 48000.0, 0.5f);
+    auto fade = fadeInput;
+    juce::MidiBuffer midi;
+    processor->processBlockBypassed (fade, midi);
+    const auto meter = processor->meterGainReductionDb.load();
+
     const auto input = makeSine (2, 960, 440.0, 48000.0, 0.5f);
     auto block = input;
-    juce::MidiBuffer midi;
     processor->processBlockBypassed (block, midi);
     const auto latency = processor->getLatencySamples();
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < latency; ++i)
-            ASSERT_EQ (block.getSample (ch, i), active.getSample (ch, 4800 - latency + i)) << "seam at " << i;
+            ASSERT_EQ (block.getSample (ch, i), fadeInput.getSample (ch, kBypassFadeSamples - latency + i))
+                << "seam at " << i;
     for (int i = latency; i < 960; ++i)
         ASSERT_EQ (block.getSample (1, i), input.getSample (1, i - latency));
 
