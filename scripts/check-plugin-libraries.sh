@@ -7,7 +7,7 @@ set -euo pipefail
 for binary in "$@"; do
     needed="$(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')"
     [ -n "$needed" ] || { echo "readelf lists no needed libraries for $binary"; exit 1; }
-    echo "$(basename "$binary") needs: $(echo $needed)"
+    echo "$(basename "$binary") needs: $(tr '\n' ' ' <<<"$needed")"
     if grep -q '^libFLAC' <<<"$needed"; then
         echo "FAIL: $binary needs libFLAC"
         exit 1
