@@ -1,5 +1,6 @@
 # The offline renderer: the plug-in's processor run on audio files from the command line, the way
-# a host renders offline. It links the shared code like the plug-in formats do.
+# a host renders offline. It links the shared code like the plug-in formats do, and the FLAC format
+# (cmake/FlacFormat.cmake) that the plug-ins leave out.
 add_executable(obelon-render
     tools/obelon-render/Main.cpp
     tools/obelon-render/CommandLine.cpp
@@ -14,6 +15,7 @@ add_executable(obelon-render
     tools/obelon-render/SignalStatistics.cpp
     tools/obelon-render/ConsoleReport.cpp
     tools/obelon-render/Interruption.cpp)
+target_link_libraries(obelon-render PRIVATE ObelonFlacFormat)
 obelon_link_shared_code(obelon-render)
 
 if(OBELON_BUILD_TESTS)
@@ -32,7 +34,7 @@ if(OBELON_BUILD_TESTS)
     target_compile_definitions(ObelonRenderTests PRIVATE
         OBELON_RENDER_EXECUTABLE="$<TARGET_FILE:obelon-render>")
     add_dependencies(ObelonRenderTests obelon-render)
-    target_link_libraries(ObelonRenderTests PRIVATE GTest::gtest)
+    target_link_libraries(ObelonRenderTests PRIVATE ObelonFlacFormat GTest::gtest)
     obelon_link_shared_code(ObelonRenderTests)
     gtest_discover_tests(ObelonRenderTests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS renderer)
 endif()

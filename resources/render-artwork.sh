@@ -41,6 +41,10 @@ run draw_toggle_lever.py up 46 118 "$here/switch_on.png"
 
 "$py" check_artwork.py "$here"
 
+# The Standalone application's icons, from the finished panel and knob.
+mkdir -p "$here/icons"
+run draw_app_icon.py "$here" "$here/icons"
+
 if [[ "${1:-}" == "--preview" && -n "${2:-}" ]]; then
   "$py" preview_composite.py "$here" "$2" "${3:-0}"
   echo "preview written to $2" >&2

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The main job: install what is missing, build every plug-in format and the offline renderer in
-# Release, say where the bundles are and how to install them, then render the built-in demo
-# through the compressor into ./obelon-demo.wav, in the folder the script is run from.
+# The main job: install what is missing, build every plug-in format, the offline renderer and
+# what an install adds (manual pages) in Release, say where the bundles are and how to install
+# them, then render the built-in demo through the compressor into ./obelon-demo.wav, in the folder
+# the script is run from.
 # BUILD_DIR chooses the build folder, JOBS the number of parallel compile jobs.
 set -euo pipefail
 
@@ -13,7 +14,7 @@ jobs="${JOBS:-$(nproc)}"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DOBELON_BUILD_TESTS=OFF -DOBELON_BUILD_BENCHMARKS=OFF
-cmake --build "$build" --target ObelonTubeCompressor_All obelon-render --parallel "$jobs"
+cmake --build "$build" --parallel "$jobs"
 
 artefacts="$build/ObelonTubeCompressor_artefacts/Release"
 cat <<INFO
@@ -21,13 +22,12 @@ cat <<INFO
 Built:
   VST3:       $artefacts/VST3/VEK Obelon Tube Compressor.vst3
   LV2:        $artefacts/LV2/VEK Obelon Tube Compressor.lv2
-  Standalone: $artefacts/Standalone/VEK Obelon Tube Compressor
+  Standalone: $artefacts/Standalone/vek-obelon-tube-compressor
   Renderer:   $build/obelon-render
 
-Install for the current user:
-  mkdir -p ~/.vst3 ~/.lv2
-  cp -r "$artefacts/VST3/VEK Obelon Tube Compressor.vst3" ~/.vst3/
-  cp -r "$artefacts/LV2/VEK Obelon Tube Compressor.lv2" ~/.lv2/
+Install for the current user (no root): $root/scripts/install-user.sh
+Remove that install again:             $root/scripts/uninstall-user.sh
+A Debian package instead:              (cd "$build" && cpack)
 
 Rendering the built-in demo (drums and bass) through the compressor:
 INFO

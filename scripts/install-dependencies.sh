@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build, test and benchmark the plug-in.
-# Run as root, or as a user with sudo.
+# Installs the Debian packages needed to build, test, package and benchmark the plug-in.
+# Run as root, or as a user with sudo; otherwise it says what to run as root.
 set -euo pipefail
 
 packages=(
@@ -9,6 +9,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     lilv-utils sordi
     xvfb x11-utils xdotool imagemagick
+    dpkg-dev lintian desktop-file-utils
 )
 
 missing=()
@@ -22,7 +23,20 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        cat >&2 <<NEEDS_ROOT
+These Debian packages are missing: ${missing[*]}
+Installing them needs root, and sudo is not available. Run this as root (for example after su -):
+
+    apt-get update && apt-get install -y --no-install-recommends ${missing[*]}
+
+then run this script again.
+NEEDS_ROOT
+        exit 1
+    fi
+    as_root=(sudo)
+fi
 
 echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq

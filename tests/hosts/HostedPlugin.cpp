@@ -6,11 +6,17 @@ namespace
 {
 constexpr int kMessageDeliveryMs = 50;
 
-// The built binaries sit inside their bundles: <name>.vst3/Contents/<arch>/<name>.so and
+// The binaries sit inside their bundles: <name>.vst3/Contents/<arch>/<name>.so and
 // <name>.lv2/<name>.so.
-const juce::File kVst3Bundle =
-    juce::File (OBELON_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-const juce::File kLv2Folder = juce::File (OBELON_LV2_BINARY).getParentDirectory().getParentDirectory();
+juce::File vst3Bundle()
+{
+    return binaryUnderTest (Format::vst3).getParentDirectory().getParentDirectory().getParentDirectory();
+}
+
+juce::File lv2Folder()
+{
+    return binaryUnderTest (Format::lv2).getParentDirectory().getParentDirectory();
+}
 
 juce::MemoryBlock vst3HostState (const juce::String& document)
 {
@@ -49,6 +55,15 @@ const char* formatName (Format format)
     return format == Format::vst3 ? "VST3" : "LV2";
 }
 
+juce::File binaryUnderTest (Format format)
+{
+    const auto installed = juce::SystemStats::getEnvironmentVariable (
+        format == Format::vst3 ? "OBELON_VST3_BINARY" : "OBELON_LV2_BINARY", {});
+    if (installed.isNotEmpty())
+        return juce::File (installed);
+    return juce::File (format == Format::vst3 ? OBELON_VST3_BINARY : OBELON_LV2_BINARY);
+}
+
 Host::Host()
 {
     formats.addDefaultFormats();
@@ -71,12 +86,12 @@ juce::PluginDescription Host::describe (Format format)
     juce::OwnedArray<juce::PluginDescription> found;
     if (format == Format::vst3)
     {
-        pluginFormat->findAllTypesForFile (found, kVst3Bundle.getFullPathName());
+        pluginFormat->findAllTypesForFile (found, vst3Bundle().getFullPathName());
     }
     else
     {
         // LV2 plug-ins are found by URI once their bundle's folder has been searched.
-        pluginFormat->searchPathsForPlugins (juce::FileSearchPath (kLv2Folder.getFullPathName()), true,
+        pluginFormat->searchPathsForPlugins (juce::FileSearchPath (lv2Folder().getFullPathName()), true,
                                              false);
         pluginFormat->findAllTypesForFile (found, OBELON_LV2_URI);
     }

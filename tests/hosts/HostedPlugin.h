@@ -17,6 +17,10 @@ enum class Format
 
 const char* formatName (Format format);
 
+// The plug-in binary the tests load: the build's own, or an installed copy named by the variable
+// OBELON_VST3_BINARY or OBELON_LV2_BINARY (the install and package checks set them).
+juce::File binaryUnderTest (Format format);
+
 class Host
 {
 public:

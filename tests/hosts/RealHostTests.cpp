@@ -134,10 +134,11 @@ TEST (Lv2Host, ScanFindsTheProductUnderItsUri)
     EXPECT_EQ (description.numOutputChannels, 2);
 
     // lilv keeps the first bundle it finds for a URI, and JUCE's host searches the default LV2
-    // folders first: an installed copy would be tested instead of this build.
-    const auto builtBundle = juce::File (OBELON_LV2_BINARY).getParentDirectory();
-    EXPECT_EQ (description.lastFileModTime, builtBundle.getLastModificationTime())
-        << "the host found another copy of " << OBELON_LV2_URI << " before " << builtBundle.getFullPathName();
+    // folders first: another copy would be tested instead of the one under test.
+    const auto testedBundle = HostedPlugin::binaryUnderTest (Format::lv2).getParentDirectory();
+    EXPECT_EQ (description.lastFileModTime, testedBundle.getLastModificationTime())
+        << "the host found another copy of " << OBELON_LV2_URI << " before "
+        << testedBundle.getFullPathName();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -80,9 +80,12 @@ void writeAudioFile (const juce::File& file, const juce::AudioBuffer<float>& buf
 
 AudioFileContents readAudioFile (const juce::File& file)
 {
+    // The formats the tool reads, by content as it does: test inputs may have no extension. FLAC
+    // by hand, as registerBasicFormats() comes from the plug-in's code, which is built without it.
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    // By content, as the tool reads: test inputs may have no extension.
+    formats.registerFormat (new juce::WavAudioFormat(), true);
+    formats.registerFormat (new juce::AiffAudioFormat(), false);
+    formats.registerFormat (new juce::FlacAudioFormat(), false);
     const std::unique_ptr<juce::AudioFormatReader> reader (
         formats.createReaderFor (file.createInputStream()));
 

@@ -1,0 +1,91 @@
+# cmake --install <build> [--prefix P] puts every part where Linux hosts and desktops look for it:
+#   the plug-ins    P = ~/.local (a user's own install): ~/.vst3 and ~/.lv2, the folders hosts
+#                   search for a user's plug-ins; any other P (/usr, /usr/local, a package's
+#                   root): P/lib/vst3 and P/lib/lv2
+#   the programs    P/bin: the Standalone application and obelon-render
+#   for desktops    P/share: the Standalone's menu entry and icons, the manual pages, and the
+#                   copyright and changelog files a Debian package carries
+include(GNUInstallDirs)
+
+get_target_property(OBELON_PRODUCT_NAME ObelonTubeCompressor JUCE_PRODUCT_NAME)
+get_target_property(OBELON_APP_ID ObelonTubeCompressor JUCE_BUNDLE_ID)
+get_target_property(OBELON_STANDALONE_COMMAND ObelonTubeCompressor_Standalone OUTPUT_NAME)
+set(OBELON_PACKAGE_NAME ${OBELON_STANDALONE_COMMAND})
+
+# ---------------------------------------------------------------------------------------------
+# The plug-in bundles are folders that JUCE assembles after linking. Which folder the hosts search
+# depends on the prefix, so it is chosen when installing (`cmake --install build --prefix ~/.local`
+# works whatever prefix the build was configured with).
+install(CODE "set(OBELON_STRIP \"${CMAKE_STRIP}\")")
+install(CODE [[
+    cmake_path(SET obelon_prefix NORMALIZE "${CMAKE_INSTALL_PREFIX}/")
+    cmake_path(SET obelon_user_prefix NORMALIZE "$ENV{HOME}/.local/")
+    if(obelon_prefix STREQUAL obelon_user_prefix)
+        set(obelon_folders "$ENV{HOME}/.vst3" "$ENV{HOME}/.lv2")
+    else()
+        set(obelon_folders "${CMAKE_INSTALL_PREFIX}/lib/vst3" "${CMAKE_INSTALL_PREFIX}/lib/lv2")
+    endif()
+    set(obelon_bundles
+        "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressor_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
+        "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressor_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+
+    foreach(bundle folder IN ZIP_LISTS obelon_bundles obelon_folders)
+        file(INSTALL "${bundle}" DESTINATION "${folder}" USE_SOURCE_PERMISSIONS)
+        # What install(TARGETS) does for `cmake --install --strip` and for packages.
+        if(CMAKE_INSTALL_DO_STRIP)
+            cmake_path(GET bundle FILENAME name)
+            file(GLOB_RECURSE libraries "$ENV{DESTDIR}${folder}/${name}/*.so")
+            foreach(library IN LISTS libraries)
+                execute_process(COMMAND "${OBELON_STRIP}" "${library}" COMMAND_ERROR_IS_FATAL ANY)
+            endforeach()
+        endif()
+    endforeach()
+]])
+
+install(TARGETS ObelonTubeCompressor_Standalone RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET obelon-render)
+    install(TARGETS obelon-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+# ---------------------------------------------------------------------------------------------
+# The Standalone's menu entry and its icons (resources/icons, drawn from the panel artwork by
+# resources/artwork-src/draw_app_icon.py), under the application's ID.
+configure_file(packaging/standalone.desktop.in "${OBELON_APP_ID}.desktop" @ONLY)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${OBELON_APP_ID}.desktop"
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+file(GLOB OBELON_ICONS CONFIGURE_DEPENDS resources/icons/icon-*.png)
+foreach(icon IN LISTS OBELON_ICONS)
+    string(REGEX REPLACE ".*icon-([0-9]+)\\.png$" "\\1" size "${icon}")
+    install(FILES "${icon}" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+        RENAME ${OBELON_APP_ID}.png)
+endforeach()
+
+# Manual pages and the changelog are installed compressed, as Debian's policy asks; `gzip -n`
+# leaves out the name and time, so the same text always gives the same file.
+function(obelon_install_compressed source destination)
+    cmake_path(GET source FILENAME name)
+    set(compressed "${CMAKE_CURRENT_BINARY_DIR}/packaging/${name}.gz")
+    add_custom_command(OUTPUT "${compressed}"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/packaging"
+        COMMAND gzip -9nc "${source}" > "${compressed}"
+        DEPENDS "${source}"
+        VERBATIM)
+    install(FILES "${compressed}" DESTINATION "${destination}")
+    set_property(GLOBAL APPEND PROPERTY OBELON_COMPRESSED_FILES "${compressed}")
+endfunction()
+
+set(OBELON_MANUAL_PAGES packaging/${OBELON_STANDALONE_COMMAND}.1)
+if(TARGET obelon-render)
+    list(APPEND OBELON_MANUAL_PAGES packaging/obelon-render.1)
+endif()
+foreach(page IN LISTS OBELON_MANUAL_PAGES)
+    obelon_install_compressed("${CMAKE_CURRENT_SOURCE_DIR}/${page}" ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+set(OBELON_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${OBELON_PACKAGE_NAME})
+install(FILES packaging/copyright DESTINATION ${OBELON_DOC_DIR})
+obelon_install_compressed("${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog" ${OBELON_DOC_DIR})
+
+get_property(OBELON_COMPRESSED_FILES GLOBAL PROPERTY OBELON_COMPRESSED_FILES)
+add_custom_target(obelon-compressed-docs ALL DEPENDS ${OBELON_COMPRESSED_FILES})

@@ -1,0 +1,15 @@
+# The installed and packaged copies, checked from the outside as a user's machine would see them:
+# the tree, lv2info and JUCE's hosts (ObelonHostTests) loading the installed plug-ins, the
+# installed renderer, the desktop entry, the removal, and lintian on the package. Label "install".
+set(OBELON_INSTALL_CHECK_ARGUMENTS
+    "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_BINARY_DIR}" "$<TARGET_FILE:ObelonHostTests>"
+    "$<TARGET_FILE:ObelonTubeCompressor_VST3>" "$<TARGET_FILE:ObelonTubeCompressor_LV2>" "${OBELON_LV2_URI}")
+
+add_test(NAME InstallAndRemove
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check-install.sh" ${OBELON_INSTALL_CHECK_ARGUMENTS})
+add_test(NAME DebianPackage
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check-package.sh" ${OBELON_INSTALL_CHECK_ARGUMENTS}
+        "${PROJECT_VERSION}")
+# Both install from this build folder (and write its install manifest): one at a time.
+set_tests_properties(InstallAndRemove DebianPackage PROPERTIES LABELS install TIMEOUT 600
+    RESOURCE_LOCK obelon-install-manifest)

@@ -1,0 +1,37 @@
+# The Debian package: `cpack -G DEB` in a Release build folder (scripts/build-package.sh does it).
+# It installs what cmake/Install.cmake installs, under /usr; dpkg-shlibdeps works out the
+# dependencies from the binaries.
+get_target_property(OBELON_COMPANY ObelonTubeCompressor JUCE_COMPANY_NAME)
+get_target_property(OBELON_COMPANY_EMAIL ObelonTubeCompressor JUCE_COMPANY_EMAIL)
+get_target_property(OBELON_COMPANY_WEBSITE ObelonTubeCompressor JUCE_COMPANY_WEBSITE)
+
+# The package's changelog must describe the version it ships.
+file(STRINGS packaging/changelog OBELON_CHANGELOG_TOP LIMIT_COUNT 1)
+if(NOT OBELON_CHANGELOG_TOP MATCHES "^${OBELON_PACKAGE_NAME} \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "packaging/changelog starts with '${OBELON_CHANGELOG_TOP}': "
+                        "add an entry for version ${PROJECT_VERSION} at the top")
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${OBELON_PACKAGE_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "${OBELON_COMPANY}")
+set(CPACK_PACKAGE_CONTACT "${OBELON_COMPANY} <${OBELON_COMPANY_EMAIL}>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tube-style compressor plug-in (VST3, LV2 and standalone)")
+# The long description's lines stay under 80 characters, as Debian asks; CPack keeps them as given.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "The ${OBELON_PRODUCT_NAME} is a stereo-linked compressor with a soft knee"
+    "and a tanh tube stage, running inside 2x, 4x or 8x oversampling, with"
+    "dry/wet mix and makeup gain. This package holds the VST3 and LV2 plug-ins,"
+    "a standalone application, and obelon-render, which runs the compressor on"
+    "WAV, AIFF and FLAC files from the command line.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${OBELON_COMPANY_WEBSITE}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+include(CPack)

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs what scripts/build-plugin.sh built, for the current user and without root: the plug-ins
+# into ~/.vst3 and ~/.lv2, the Standalone application and obelon-render into ~/.local/bin, the
+# menu entry, icons and manual pages under ~/.local/share. It writes down every file and folder it
+# adds, so that scripts/uninstall-user.sh removes exactly those. Running it again updates the
+# installed copy. BUILD_DIR chooses the build folder (default build-release).
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BUILD_DIR:-$root/build-release}"
+prefix="$HOME/.local"
+record="$prefix/share/vek-obelon-tube-compressor/installed-files"
+
+if [ ! -f "$build/cmake_install.cmake" ]; then
+    echo "No build in $build: run scripts/build-plugin.sh first." >&2
+    exit 1
+fi
+
+# A trial install into an empty folder shows every file and folder the real one will write;
+# the folders that do not exist yet are the ones this install adds.
+stage="$(mktemp -d)"
+trap 'rm -rf "$stage"' EXIT
+DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" >/dev/null
+
+# An earlier install's entries stay: its folders are ours, and a file it wrote that this version
+# no longer has is still ours to remove.
+previous=()
+[ -f "$record" ] && mapfile -t previous <"$record"
+entries=("${previous[@]}")
+while IFS= read -r folder; do
+    [ -d "$folder" ] || entries+=("folder $folder")
+done < <(cd "$stage" && find . -mindepth 1 -type d | sed 's/^\.//'; dirname "$record")
+while IFS= read -r file; do
+    entries+=("file $file")
+done < <(cd "$stage" && find . -type f -o -type l | sed 's/^\.//'; echo "$record")
+
+cmake --install "$build" --prefix "$prefix"
+mkdir -p "$(dirname "$record")"
+
+# Files first, then folders deepest first: the order in which they can be removed.
+printf '%s\n' "${entries[@]}" | sort -u | { grep '^file ' || true; } >"$record.new"
+printf '%s\n' "${entries[@]}" | sort -u -r | { grep '^folder ' || true; } >>"$record.new"
+mv "$record.new" "$record"
+
+cat <<DONE
+
+Installed for $(id -un):
+  VST3:        $HOME/.vst3/VEK Obelon Tube Compressor.vst3
+  LV2:         $HOME/.lv2/VEK Obelon Tube Compressor.lv2
+  Standalone:  $prefix/bin/vek-obelon-tube-compressor (and in the applications menu)
+  Renderer:    $prefix/bin/obelon-render (man obelon-render)
+Hosts find the plug-ins at their next scan. Remove everything with scripts/uninstall-user.sh.
+DONE

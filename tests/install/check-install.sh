@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# cmake --install and the user's install and removal commands, checked from the outside:
+#  - into a system-style prefix: the tree holds exactly the expected files, under lib/vst3 and lib/lv2;
+#  - scripts/install-user.sh for a user whose home already holds other plug-ins and programs: the
+#    tree, lv2info and JUCE's hosts loading the installed plug-ins, the installed renderer, the
+#    desktop entry; a second run changes nothing; scripts/uninstall-user.sh then leaves the home
+#    folder exactly as it was.
+# Usage: check-install.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI>
+set -euo pipefail
+
+repo="$1" build="$2" host_tests="$3" vst3_binary="$4" lv2_binary="$5" uri="$6"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+source "$repo/tests/install/install-checks.sh"
+
+name="VEK Obelon Tube Compressor"
+
+# --- A system-wide layout, into a temporary prefix ------------------------------------------
+prefix="$scratch/usr"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+expect_same_lists "cmake --install --prefix <folder>/usr" \
+    "$(expected_files "$prefix" "$prefix/lib/vst3" "$prefix/lib/lv2")" "$(files_below "$scratch")"
+echo "cmake --install --prefix <folder>/usr: the expected $(files_below "$scratch" | wc -l) files"
+rm -rf "$prefix"
+
+# --- The user's own install, beside plug-ins and programs that are not ours ------------------
+home="$scratch/home"
+mkdir -p "$home/.lv2/other.lv2" "$home/.local/bin" "$home/.local/share/applications"
+echo "@prefix lv2: <http://lv2plug.in/ns/lv2core#> ." >"$home/.lv2/other.lv2/manifest.ttl"
+printf '#!/bin/sh\n' >"$home/.local/bin/other-tool"
+before="$(cd "$home" && find . | LC_ALL=C sort)"
+theirs="$(files_below "$home")"
+
+HOME="$home" BUILD_DIR="$build" "$repo/scripts/install-user.sh" >"$scratch/install.log" ||
+    { cat "$scratch/install.log"; fail "install-user.sh"; }
+record="$home/.local/share/vek-obelon-tube-compressor/installed-files"
+expected="$( (expected_files "$home/.local" "$home/.vst3" "$home/.lv2"; echo "$theirs"; echo "$record") | LC_ALL=C sort)"
+expect_same_lists "install-user.sh" "$expected" "$(files_below "$home")"
+echo "install-user.sh: the expected files in ~/.vst3, ~/.lv2 and ~/.local"
+
+check_hosts_follow_the_variables
+check_plugins_load "$home/.vst3/$name.vst3/Contents/$(basename "$(dirname "$vst3_binary")")/$name.so" \
+    "$home/.lv2/$name.lv2/$(basename "$lv2_binary")" "$home"
+check_renderer_runs "$home/.local/bin/obelon-render"
+check_desktop_entry "$home/.local/share/applications/com.QuenmarAudio.VEKObelonTubeCompressor.desktop"
+
+first_record="$(cat "$record")"
+HOME="$home" BUILD_DIR="$build" "$repo/scripts/install-user.sh" >/dev/null
+expect_same_lists "the record after installing twice" "$first_record" "$(cat "$record")"
+
+HOME="$home" "$repo/scripts/uninstall-user.sh"
+expect_same_lists "the home folder after uninstall-user.sh" "$before" "$(cd "$home" && find . | LC_ALL=C sort)"
+echo "uninstall-user.sh: the home folder is as it was"

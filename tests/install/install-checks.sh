@@ -1,0 +1,95 @@
+# shellcheck shell=bash disable=SC2154 # the variables below come from the caller
+# Shared by the install and package checks: what an installed copy must hold, and the checks that
+# hosts load it and the renderer runs from it. Sourced; the caller sets `set -euo pipefail`, and
+# these variables: repo (the source folder), host_tests (ObelonHostTests), vst3_binary and
+# lv2_binary (the built plug-ins), uri (the LV2 URI), scratch (an empty temporary folder).
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+# Every file (and link) below the given folders, as absolute paths, sorted.
+files_below() {
+    local folder
+    for folder in "$@"; do
+        [ -d "$folder" ] && find "$folder" \( -type f -o -type l \)
+    done | LC_ALL=C sort
+}
+
+# What an install must hold: <prefix> <VST3 folder> <LV2 folder>. The bundles hold what the
+# build's bundles hold; the rest is fixed.
+expected_files() {
+    local prefix="$1" vst3_folder="$2" lv2_folder="$3"
+    local vst3_bundle lv2_bundle
+    vst3_bundle="$(dirname "$(dirname "$(dirname "$vst3_binary")")")"
+    lv2_bundle="$(dirname "$lv2_binary")"
+    {
+        (cd "$(dirname "$vst3_bundle")" && find "$(basename "$vst3_bundle")" -type f) | sed "s|^|$vst3_folder/|"
+        (cd "$(dirname "$lv2_bundle")" && find "$(basename "$lv2_bundle")" -type f) | sed "s|^|$lv2_folder/|"
+        local app=com.QuenmarAudio.VEKObelonTubeCompressor size
+        echo "$prefix/bin/obelon-render"
+        echo "$prefix/bin/vek-obelon-tube-compressor"
+        echo "$prefix/share/applications/$app.desktop"
+        for size in 16 24 32 48 64 128 256; do
+            echo "$prefix/share/icons/hicolor/${size}x$size/apps/$app.png"
+        done
+        echo "$prefix/share/man/man1/obelon-render.1.gz"
+        echo "$prefix/share/man/man1/vek-obelon-tube-compressor.1.gz"
+        echo "$prefix/share/doc/vek-obelon-tube-compressor/changelog.gz"
+        echo "$prefix/share/doc/vek-obelon-tube-compressor/copyright"
+    } | LC_ALL=C sort
+}
+
+expect_same_lists() { # <what> <expected> <actual>
+    if [ "$2" != "$3" ]; then
+        echo "$1: expected (<) and found (>):"
+        diff <(echo "$2") <(echo "$3") || true
+        fail "$1 differs"
+    fi
+}
+
+# lv2info and JUCE's own VST3 and LV2 hosts load the copies given, not the build's.
+# <installed VST3 .so> <installed LV2 .so> <home folder for the hosts>
+check_plugins_load() {
+    local vst3="$1" lv2="$2" home="$3" lv2_folder
+    lv2_folder="$(dirname "$(dirname "$lv2")")"
+
+    local lilv
+    lilv="$("$repo/scripts/check-lv2-bundle.sh" "$lv2_folder" "$uri")" || { echo "$lilv"; fail "lv2info"; }
+    local bundle
+    bundle="$(sed -n 's|^\tBundle: *file://||p' <<<"$lilv" | sed 's/%20/ /g')"
+    [ "$bundle" = "$(dirname "$lv2")/" ] || fail "lv2info read $bundle, not the installed bundle"
+    echo "lv2info: the installed bundle $bundle reads"
+
+    HOME="$home" OBELON_VST3_BINARY="$vst3" OBELON_LV2_BINARY="$lv2" "$host_tests" \
+        --gtest_brief=1 \
+        --gtest_filter='Vst3Host.*:Lv2Host.*:BuiltFormats/RealHost.ProcessesLikeTheProcessorItself/*' ||
+        fail "the hosts did not load the installed plug-ins"
+    echo "JUCE's VST3 and LV2 hosts: the installed plug-ins load and process like the processor"
+}
+
+# The host tests load what OBELON_VST3_BINARY and OBELON_LV2_BINARY name, not the build's copies:
+# pointed at nothing, they must find nothing.
+check_hosts_follow_the_variables() {
+    if HOME="$scratch" OBELON_VST3_BINARY=/nonexistent/a.vst3/Contents/x/a.so \
+        OBELON_LV2_BINARY=/nonexistent/a.lv2/a.so "$host_tests" --gtest_brief=1 \
+        --gtest_filter='Vst3Host.*:Lv2Host.*' >"$scratch/hosts.log" 2>&1; then
+        fail "the host tests passed with no plug-in at the given paths: they test the build's copies"
+    fi
+}
+
+# The installed renderer renders the built-in demo. <obelon-render>
+check_renderer_runs() {
+    local work="$scratch/render"
+    mkdir -p "$work"
+    (cd "$work" && "$1" >render.log) || { cat "$work/render.log"; fail "$1 failed"; }
+    [ -s "$work/obelon-demo.wav" ] || fail "$1 wrote no demo"
+    echo "$1 rendered the demo ($(stat -c %s "$work/obelon-demo.wav") bytes)"
+    rm -rf "$work"
+}
+
+check_desktop_entry() { # <.desktop file>
+    desktop-file-validate "$1" || fail "desktop-file-validate: $1"
+    echo "desktop-file-validate: $(basename "$1") passes"
+}
