@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "ConsoleReport.h"
 #include "DemoSignal.h"
+#include "FiniteOutput.h"
 #include "Interruption.h"
 #include "OfflineRenderer.h"
 #include "OutputPaths.h"
@@ -31,18 +32,19 @@ RenderSource sourceFromBuffer (const juce::AudioBuffer<float>& buffer, double sa
             }};
 }
 
-RenderSource sourceFromReader (juce::AudioFormatReader& reader)
+RenderSource sourceFromFile (AudioInput& input)
 {
+    const auto& reader = input.getReader();
     return {reader.sampleRate, static_cast<int> (reader.numChannels), reader.lengthInSamples,
-            [&reader] (juce::AudioBuffer<float>& destination, juce::int64 position, int numSamples)
-            { reader.read (&destination, 0, numSamples, position, true, true); }};
+            [&input] (juce::AudioBuffer<float>& destination, juce::int64 position, int numSamples)
+            { input.read (destination, position, numSamples); }};
 }
 
 // The samples to render and what the summary calls them. It owns what `source` reads from, so it
 // stays where it was made.
 struct LoadedInput
 {
-    std::unique_ptr<juce::AudioFormatReader> reader;
+    std::unique_ptr<AudioInput> file;
     juce::AudioBuffer<float> demo;
     RenderSource source;
     juce::String description;
@@ -61,9 +63,9 @@ std::unique_ptr<LoadedInput> loadInput (const juce::File& file)
     }
     else
     {
-        input->reader = AudioFileIO::openInput (file);
-        input->source = sourceFromReader (*input->reader);
-        input->description = file.getFullPathName() + " (" + input->reader->getFormatName() + ", " +
+        input->file = std::make_unique<AudioInput> (file);
+        input->source = sourceFromFile (*input->file);
+        input->description = file.getFullPathName() + " (" + input->file->getReader().getFormatName() + ", " +
                              channelsText (input->source.numChannels) + ")";
     }
 
@@ -111,7 +113,10 @@ int run (const juce::StringArray& arguments)
 
     auto processor = createProcessor (source.numChannels);
     if (options.statePath.isNotEmpty())
-        loadStateFile (*processor, OutputPaths::resolve (options.statePath));
+    {
+        const auto state = readStateFile (*processor, OutputPaths::resolve (options.statePath));
+        processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    }
     if (mode.has_value())
         processor->currentOsMode = *mode; // prepareToPlay builds the oversampler for it
     for (const auto& note : ParameterSettings::apply (*processor, options.parameters))
@@ -137,6 +142,7 @@ int run (const juce::StringArray& arguments)
         writeStateFile (*processor, savedState->getTemporaryFile());
     if (Interruption::requested())
         throw ToolError::interrupted();
+    checkFiniteOutput (result, source.sampleRate);
 
     output.commit();
     if (savedState.has_value())

@@ -32,3 +32,11 @@ bool OutputPaths::sameFile (const juce::File& a, const juce::File& b)
            stat (b.getFullPathName().toRawUTF8(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }
+
+bool OutputPaths::isRegularFile (const juce::File& file)
+{
+    struct stat status
+    {
+    };
+    return stat (file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISREG (status.st_mode);
+}

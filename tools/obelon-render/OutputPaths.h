@@ -19,4 +19,7 @@ juce::File chooseOutput (const RenderOptions& options);
 
 // True when both name the same existing file, whatever the spelling (links included).
 bool sameFile (const juce::File& a, const juce::File& b);
+
+// True for an existing regular file, or a link to one: not a folder, pipe or device.
+bool isRegularFile (const juce::File& file);
 } // namespace OutputPaths
