@@ -12,7 +12,12 @@ add_library(ObelonRenderCore STATIC
     tools/obelon-render/OutputPaths.cpp
     tools/obelon-render/DemoSignal.cpp
     tools/obelon-render/OfflineRenderer.cpp
+    tools/obelon-render/RenderHistory.cpp
+    tools/obelon-render/RenderPlot.cpp
     tools/obelon-render/FiniteOutput.cpp
+    tools/obelon-render/FileRender.cpp
+    tools/obelon-render/BatchProgress.cpp
+    tools/obelon-render/BatchRender.cpp
     tools/obelon-render/SignalStatistics.cpp
     tools/obelon-render/ConsoleReport.cpp
     tools/obelon-render/Interruption.cpp)
@@ -39,7 +44,9 @@ if(OBELON_BUILD_TESTS)
         tests/render/StateOptionTests.cpp
         tests/render/DemoRenderTests.cpp
         tests/render/NonFiniteOutputTests.cpp
-        tests/render/InterruptionTests.cpp)
+        tests/render/InterruptionTests.cpp
+        tests/render/BatchRenderTests.cpp
+        tests/render/RenderPlotTests.cpp)
     target_include_directories(ObelonRenderTests PRIVATE tests tests/render)
     target_compile_definitions(ObelonRenderTests PRIVATE
         OBELON_RENDER_EXECUTABLE="$<TARGET_FILE:obelon-render>"

@@ -31,6 +31,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ScratchFolder)
 };
 
+// Every name in `folder`, hidden ones included, sorted.
+juce::StringArray listFolder (const juce::File& folder);
+
 enum class AudioFileKind
 {
     wav16,
