@@ -116,7 +116,7 @@ TEST_P (BatchEqualsSingle, FileByFile)
             ASSERT_EQ (fromBatch.samples.getNumChannels(), input.channels);
             ASSERT_EQ (fromBatch.samples.getNumSamples(), fromAlone.samples.getNumSamples());
             EXPECT_LT (testing_helpers::maxAbsDifference (fromBatch.samples, fromAlone.samples),
-                       kRenderNoiseFloor + 1.0f / 8388608.0f);
+                       kRenderNoiseFloor + kInteger24Step);
         }
     }
 }

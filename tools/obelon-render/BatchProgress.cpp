@@ -36,7 +36,7 @@ BatchProgress::~BatchProgress()
     clearLineLocked();
 }
 
-void BatchProgress::started (int index, const juce::String& name, double)
+void BatchProgress::started (int index, const juce::String& name)
 {
     const std::lock_guard<std::mutex> guard (lock);
     active[index] = {name, 0.0};

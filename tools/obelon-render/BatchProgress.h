@@ -15,7 +15,7 @@ public:
     explicit BatchProgress (int numFiles);
     ~BatchProgress();
 
-    void started (int index, const juce::String& name, double audioSeconds);
+    void started (int index, const juce::String& name);
     void advanced (int index, double fractionDone);
     void finished (int index, const juce::String& name, const FileRenderReport& report, bool floatOutput);
     void failed (int index, const juce::String& name, const juce::String& reason);

@@ -36,8 +36,7 @@ BatchOutcome renderBatch (const std::vector<FileJob>& jobs, const ProcessorSetti
             {
                 const auto report =
                     renderFile (job, settings, options,
-                                {[&progress, i, &name] (double audioSeconds)
-                                 { progress.started (i, name, audioSeconds); },
+                                {[&progress, i, &name] (double) { progress.started (i, name); },
                                  [&progress, i] (double fraction) { progress.advanced (i, fraction); }});
                 progress.finished (i, name, report, options.floatOutput);
             }
