@@ -150,11 +150,11 @@ An INPUT is a mono or stereo WAV, AIFF or FLAC file; without one, a built-in dem
 and bass, stereo) is rendered to ./obelon-demo.wav. The output is a WAV file at the input's sample
 rate: OUTPUT, or by default INPUT's name with "-obelon.wav" in INPUT's folder.
 
-Several inputs are rendered in parallel, each file exactly as it renders alone. With -o, FOLDER
-(made when missing) receives each output under its input's name with ".wav"; without -o, each
-output goes beside its input. A file that fails is reported and the others go on; the exit status
-is then 1. On a terminal a progress line shows the files done, the files being rendered and the
-time left.
+Several inputs are rendered in parallel, each by a processor of its own, as it renders alone.
+With -o, FOLDER (made when missing) receives each output under its input's name with ".wav";
+without -o, each output goes beside its input. A file that fails is reported and the others go
+on; the exit status is then 1. On a terminal a progress line shows the files done, the files
+being rendered and the time left.
 
 Options:
   -o, --output FILE|FOLDER     where to write the result (an existing file is replaced at the end;
@@ -177,8 +177,7 @@ as a host does, and the tool says so):
 
     return options + parameterHelp + "\nExit status: " + juce::String (ExitCodes::success) + " done, " +
            juce::String (ExitCodes::fileProblem) + " a file problem (in a batch: any file failed), " +
-           juce::String (ExitCodes::usage) + " a wrong command line, " +
+           juce::String (ExitCodes::usage) + " a wrong command line,\n" +
            juce::String (ExitCodes::interrupted) +
-           " interrupted (Ctrl-C; a second Ctrl-C stops at once). Nothing half-written is ever left "
-           "behind.\n";
+           " interrupted (Ctrl-C; a second Ctrl-C stops at once). Nothing half-written is left behind.\n";
 }
