@@ -1,21 +1,34 @@
 # The offline renderer: the plug-in's processor run on audio files from the command line, the way
-# a host renders offline. It links the shared code like the plug-in formats do, and the FLAC format
-# (cmake/FlacFormat.cmake) that the plug-ins leave out.
-add_executable(obelon-render
-    tools/obelon-render/Main.cpp
+# a host renders offline. Its parts live in a library of their own, which the tests also link to
+# check single parts (the picture, the measurements) without running the tool. It alone brings the
+# FLAC format (cmake/FlacFormat.cmake), which the plug-ins leave out.
+add_library(ObelonRenderCore STATIC
     tools/obelon-render/CommandLine.cpp
     tools/obelon-render/ParameterSettings.cpp
     tools/obelon-render/OversamplingModeNames.cpp
     tools/obelon-render/ProcessorSetup.cpp
+    tools/obelon-render/ShortReadCounter.cpp
     tools/obelon-render/AudioFileIO.cpp
     tools/obelon-render/PendingFile.cpp
     tools/obelon-render/OutputPaths.cpp
     tools/obelon-render/DemoSignal.cpp
     tools/obelon-render/OfflineRenderer.cpp
+    tools/obelon-render/RenderHistory.cpp
+    tools/obelon-render/RenderPlot.cpp
+    tools/obelon-render/FiniteOutput.cpp
+    tools/obelon-render/FileRender.cpp
+    tools/obelon-render/BatchProgress.cpp
+    tools/obelon-render/BatchRender.cpp
     tools/obelon-render/SignalStatistics.cpp
     tools/obelon-render/ConsoleReport.cpp
     tools/obelon-render/Interruption.cpp)
-target_link_libraries(obelon-render PRIVATE ObelonFlacFormat)
+target_include_directories(ObelonRenderCore PUBLIC tools/obelon-render)
+find_package(Threads REQUIRED)
+target_link_libraries(ObelonRenderCore PUBLIC Threads::Threads ObelonFlacFormat)
+obelon_link_shared_code(ObelonRenderCore)
+
+add_executable(obelon-render tools/obelon-render/Main.cpp)
+target_link_libraries(obelon-render PRIVATE ObelonRenderCore)
 obelon_link_shared_code(obelon-render)
 
 if(OBELON_BUILD_TESTS)
@@ -25,16 +38,28 @@ if(OBELON_BUILD_TESTS)
         tests/render/RenderToolRunner.cpp
         tests/render/RenderTestFiles.cpp
         tests/render/BadInputTests.cpp
+        tests/render/OutputPathTests.cpp
         tests/render/ParameterOptionTests.cpp
         tests/render/RenderOutputTests.cpp
         tests/render/LatencyCompensationTests.cpp
         tests/render/StateOptionTests.cpp
-        tests/render/DemoRenderTests.cpp)
+        tests/render/DemoRenderTests.cpp
+        tests/render/NonFiniteOutputTests.cpp
+        tests/render/InterruptionTests.cpp
+        tests/render/BatchRenderTests.cpp
+        tests/render/RenderPlotTests.cpp)
     target_include_directories(ObelonRenderTests PRIVATE tests tests/render)
     target_compile_definitions(ObelonRenderTests PRIVATE
-        OBELON_RENDER_EXECUTABLE="$<TARGET_FILE:obelon-render>")
-    add_dependencies(ObelonRenderTests obelon-render)
-    target_link_libraries(ObelonRenderTests PRIVATE ObelonFlacFormat GTest::gtest)
+        OBELON_RENDER_EXECUTABLE="$<TARGET_FILE:obelon-render>"
+        OBELON_INTERRUPTION_PROBE="$<TARGET_FILE:obelon-interruption-probe>")
+    add_dependencies(ObelonRenderTests obelon-render obelon-interruption-probe)
+    target_link_libraries(ObelonRenderTests PRIVATE ObelonRenderCore GTest::gtest)
     obelon_link_shared_code(ObelonRenderTests)
     gtest_discover_tests(ObelonRenderTests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS renderer)
+
+    # Holds a temporary file and waits for signals: shows what a second Ctrl-C does to a run that
+    # is stuck where the render loop cannot poll.
+    add_executable(obelon-interruption-probe tests/render/InterruptionProbe.cpp)
+    target_link_libraries(obelon-interruption-probe PRIVATE ObelonRenderCore)
+    obelon_link_shared_code(obelon-interruption-probe)
 endif()

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -11,6 +13,8 @@ constexpr int kFileProblem = 1;
 constexpr int kUsage = 2;
 constexpr int kInterrupted = 130;
 constexpr double kRate = 48000.0;
+
+constexpr int kCutLength = 48000;
 
 // What every bad run is given to spoil: an existing output that must keep its bytes.
 const char* const kExistingOutput = "existing.wav";
@@ -29,6 +33,21 @@ void PrintTo (const BadInputCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// Keeps the header and the first quarter of the samples, as an interrupted copy would.
+void cutToAQuarter (const juce::File& file, int bytesPerFrame)
+{
+    const auto missingBytes = static_cast<off_t> (kCutLength - kCutLength / 4) * bytesPerFrame;
+    ASSERT_EQ (truncate (file.getFullPathName().toRawUTF8(), file.getSize() - missingBytes), 0);
+}
+
+// A state document nested deeper than JUCE's recursive XML parser's stack can take.
+juce::String deeplyNestedState()
+{
+    constexpr int depth = 100000;
+    return "<PARAMETERS>" + juce::String::repeatedString ("<a>", depth) +
+           juce::String::repeatedString ("</a>", depth) + "</PARAMETERS>";
+}
+
 class BadInput : public ::testing::TestWithParam<BadInputCase>
 {
 protected:
@@ -42,6 +61,16 @@ protected:
         scratch.file ("folder.wav").createDirectory();
         scratch.file ("in.wav").createSymbolicLink (scratch.file ("link.wav"), false);
         scratch.file (kExistingOutput).replaceWithText (kExistingBytes);
+
+        writeAudioFile (scratch.file ("cut.wav"), makeProgramme (2, kCutLength, kRate), kRate,
+                        AudioFileKind::wav16);
+        cutToAQuarter (scratch.file ("cut.wav"), 2 * 2);
+        writeAudioFile (scratch.file ("cut.aiff"), makeProgramme (1, kCutLength, kRate), kRate,
+                        AudioFileKind::aiff24);
+        cutToAQuarter (scratch.file ("cut.aiff"), 3);
+
+        ASSERT_EQ (mkfifo (scratch.file ("pipe.wav").getFullPathName().toRawUTF8(), 0644), 0);
+        scratch.file ("deep.xml").replaceWithText (deeplyNestedState());
     }
 
     ScratchFolder scratch;
@@ -80,7 +109,14 @@ INSTANTIATE_TEST_SUITE_P (RenderTool, BadInput, ::testing::Values (
     BadInputCase { "SwitchIsNotOnOrOff", { "--bypass", "maybe", "in.wav", "-o", kExistingOutput }, kUsage, "--bypass takes on or off, not 'maybe'" },
     BadInputCase { "UnknownMode", { "--mode", "ultra", "in.wav", "-o", kExistingOutput }, kUsage, "--mode must be one of normal|hd|hyper, not 'ultra'" },
     BadInputCase { "MissingValue", { "in.wav", "-o", kExistingOutput, "--ratio" }, kUsage, "--ratio needs a value" },
-    BadInputCase { "TwoInputs", { "in.wav", "five.wav", "-o", kExistingOutput }, kUsage, "one input file at a time" },
+    BadInputCase { "SeveralInputsIntoAFile", { "in.wav", "five.wav", "-o", kExistingOutput }, kUsage, "with several inputs, -o names a folder" },
+    BadInputCase { "SeveralInputsOnePicture", { "in.wav", "five.wav", "--plot", "one.png" }, kUsage, "with several inputs, --plot takes no file name" },
+    BadInputCase { "JobsNotANumber", { "in.wav", "--jobs", "many" }, kUsage, "--jobs takes a whole number from 1 to 256, not 'many'" },
+    BadInputCase { "TwoInputsOneOutputName", { "in.wav", "folder.wav/../in.wav", "-o", "folder.wav" }, kUsage, "would overwrite the output of another input" },
+    BadInputCase { "WavCutShort", { "cut.wav", "-o", kExistingOutput }, kFileProblem, "cut.wav': the file is cut short: 36000 of its 48000 samples (0.75 s of 1.00 s) are missing" },
+    BadInputCase { "AiffCutShort", { "cut.aiff", "-o", kExistingOutput }, kFileProblem, "cut.aiff': the file is cut short: 36000 of its 48000 samples (0.75 s of 1.00 s) are missing" },
+    BadInputCase { "InputIsAPipe", { "pipe.wav", "-o", kExistingOutput }, kFileProblem, "pipe.wav': it is not a regular file" },
+    BadInputCase { "OutputIsAPipe", { "in.wav", "-o", "pipe.wav" }, kFileProblem, "pipe.wav': it is not a regular file" },
     BadInputCase { "OutputFolderMissing", { "in.wav", "-o", "nowhere/out.wav" }, kFileProblem, "nowhere' does not exist" },
     BadInputCase { "OutputIsAFolder", { "in.wav", "-o", "folder.wav" }, kFileProblem, "folder.wav': it is a folder" },
     BadInputCase { "OutputIsTheInput", { "in.wav", "-o", "in.wav" }, kUsage, "would overwrite the input" },
@@ -88,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P (RenderTool, BadInput, ::testing::Values (
     BadInputCase { "SavedStateIsTheOutput", { "in.wav", "-o", kExistingOutput, "--save-state", kExistingOutput }, kUsage, "would overwrite the output" },
     BadInputCase { "StateMissing", { "--state", "missing.xml", "in.wav", "-o", kExistingOutput }, kFileProblem, "missing.xml': no such file" },
     BadInputCase { "StateIsNotAStateDocument", { "--state", "notes.txt", "in.wav", "-o", kExistingOutput }, kFileProblem, "not a saved state document" },
+    BadInputCase { "StateIsAPipe", { "--state", "pipe.wav", "in.wav", "-o", kExistingOutput }, kFileProblem, "pipe.wav': it is not a regular file" },
+    BadInputCase { "StateTooLargeToBeOne", { "--state", "deep.xml", "in.wav", "-o", kExistingOutput }, kFileProblem, "deep.xml': it is 683.6 KB, more than a saved state document can be (64.0 KB)" },
     BadInputCase { "SavedStateFolderMissing", { "in.wav", "-o", kExistingOutput, "--save-state", "nowhere/s.xml" }, kFileProblem, "nowhere' does not exist" }));
 // clang-format on
 

@@ -7,9 +7,6 @@
 
 namespace
 {
-// One step of a 24-bit integer sample.
-constexpr float kInteger24Step = 1.0f / 8388608.0f;
-
 struct RenderCase
 {
     const char* name;

@@ -56,6 +56,11 @@ ScratchFolder::~ScratchFolder()
 
 juce::StringArray ScratchFolder::listing() const
 {
+    return listFolder (folder);
+}
+
+juce::StringArray listFolder (const juce::File& folder)
+{
     juce::StringArray names;
     for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
         names.add (child.getFileName());

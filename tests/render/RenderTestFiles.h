@@ -11,6 +11,9 @@
 // 2 x 1e-5 x 1.68 (the +4.5 dB output stage).
 inline constexpr float kRenderNoiseFloor = 3.5e-5f;
 
+// One step of a 24-bit integer sample.
+inline constexpr float kInteger24Step = 1.0f / 8388608.0f;
+
 // A fresh folder per test, removed afterwards, so that "no file left behind" can be checked by
 // listing it.
 class ScratchFolder
@@ -30,6 +33,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ScratchFolder)
 };
+
+// Every name in `folder`, hidden ones included, sorted.
+juce::StringArray listFolder (const juce::File& folder);
 
 enum class AudioFileKind
 {

@@ -14,13 +14,15 @@ namespace
 {
 constexpr int kExecFailedStatus = 127; // what a shell reports for a command it cannot run
 constexpr int kSignalStatusBase = 128; // shells report death by signal N as 128 + N
+constexpr int kPollIntervalMs = 2;
 } // namespace
 
-RunningTool::RunningTool (const juce::StringArray& arguments, const juce::File& workingDirectory)
+RunningTool::RunningTool (const juce::StringArray& arguments, const juce::File& workingDirectory,
+                          const char* executable)
 {
     // Everything the child needs is prepared before fork: between fork and exec only
     // async-signal-safe calls are allowed, and this process runs JUCE's threads.
-    std::vector<std::string> words{OBELON_RENDER_EXECUTABLE};
+    std::vector<std::string> words{executable};
     for (const auto& argument : arguments)
         words.push_back (argument.toStdString());
 
@@ -47,11 +49,18 @@ RunningTool::RunningTool (const juce::StringArray& arguments, const juce::File& 
 
 RunningTool::~RunningTool()
 {
-    if (pid > 0)
+    if (pid > 0 && !ended)
     {
         kill (pid, SIGKILL);
         waitpid (pid, nullptr, 0);
     }
+}
+
+bool RunningTool::isRunning()
+{
+    if (pid > 0 && !ended && waitpid (pid, &endStatus, WNOHANG) == pid)
+        ended = true;
+    return pid > 0 && !ended;
 }
 
 void RunningTool::sendSignal (int signalNumber) const
@@ -59,15 +68,25 @@ void RunningTool::sendSignal (int signalNumber) const
     kill (pid, signalNumber);
 }
 
-ToolRun RunningTool::wait()
+ToolRun RunningTool::wait (int timeoutMs)
 {
-    int status = 0;
-    const auto waited = waitpid (pid, &status, 0);
-    pid = -1;
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    while (isRunning() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (kPollIntervalMs);
 
     ToolRun run;
-    if (waited > 0)
-        run.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : kSignalStatusBase + WTERMSIG (status);
+    if (isRunning())
+    {
+        ADD_FAILURE() << "the tool did not end within " << timeoutMs << " ms";
+        kill (pid, SIGKILL);
+        waitpid (pid, nullptr, 0);
+    }
+    else if (pid > 0)
+    {
+        run.exitCode =
+            WIFEXITED (endStatus) ? WEXITSTATUS (endStatus) : kSignalStatusBase + WTERMSIG (endStatus);
+    }
+    pid = -1;
     run.output = outputCapture.getFile().loadFileAsString();
     run.errors = errorCapture.getFile().loadFileAsString();
 

@@ -16,18 +16,27 @@ struct ToolRun
 class RunningTool
 {
 public:
-    RunningTool (const juce::StringArray& arguments, const juce::File& workingDirectory);
+    // A run that takes longer than this is stuck: it is killed and fails the test.
+    static constexpr int defaultTimeoutMs = 120000;
+
+    RunningTool (const juce::StringArray& arguments, const juce::File& workingDirectory,
+                 const char* executable = OBELON_RENDER_EXECUTABLE);
     ~RunningTool();
 
     void sendSignal (int signalNumber) const;
 
-    // Waits for the tool to end. A JUCE assertion it logs fails the running test.
-    ToolRun wait();
+    // True until the tool has ended (or was waited for).
+    bool isRunning();
+
+    // Waits for the tool to end, at most `timeoutMs`. A JUCE assertion it logs fails the running test.
+    ToolRun wait (int timeoutMs = defaultTimeoutMs);
 
 private:
     juce::TemporaryFile outputCapture{".txt"};
     juce::TemporaryFile errorCapture{".txt"};
     pid_t pid = -1;
+    int endStatus = 0;
+    bool ended = false;
 };
 
 ToolRun runTool (const juce::StringArray& arguments, const juce::File& workingDirectory);

@@ -1,5 +1,7 @@
 #include "AudioFileIO.h"
 
+#include "OutputPaths.h"
+#include "ShortReadCounter.h"
 #include "ToolError.h"
 
 namespace
@@ -18,16 +20,23 @@ juce::String AudioFileIO::readableFormats()
     return "WAV, AIFF or FLAC";
 }
 
-std::unique_ptr<juce::AudioFormatReader> AudioFileIO::openInput (const juce::File& file)
+AudioInput::AudioInput (const juce::File& fileToRead)
+    : file (fileToRead)
 {
     if (!file.exists())
         throw ToolError::file ("cannot read " + quoted (file) + ": no such file");
     if (file.isDirectory())
         throw ToolError::file ("cannot read " + quoted (file) + ": it is a folder");
+    // A pipe or a device would block the open until a writer comes, or never end.
+    if (!OutputPaths::isRegularFile (file))
+        throw ToolError::file ("cannot read " + quoted (file) + ": it is not a regular file");
 
     auto stream = std::make_unique<juce::FileInputStream> (file);
     if (stream->failedToOpen())
         throw ToolError::file ("cannot read " + quoted (file) + ": " + stream->getStatus().getErrorMessage());
+
+    auto counted = std::make_unique<ShortReadCounter> (std::move (stream));
+    counter = counted.get();
 
     juce::AudioFormatManager formats;
     formats.registerFormat (new juce::WavAudioFormat(), true);
@@ -35,10 +44,10 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileIO::openInput (const juce::Fil
     formats.registerFormat (new juce::FlacAudioFormat(), false);
 
     // By content rather than by name: a FLAC file called .wav still opens.
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
+    reader.reset (formats.createReaderFor (std::move (counted)));
     if (reader == nullptr)
-        throw ToolError::file ("cannot read " + quoted (file) + ": it is not a " + readableFormats() +
-                               " file, the formats supported");
+        throw ToolError::file ("cannot read " + quoted (file) + ": it is not a " +
+                               AudioFileIO::readableFormats() + " file, the formats supported");
 
     if (reader->numChannels != 1 && reader->numChannels != 2)
         throw ToolError::file (quoted (file) + " has " + juce::String (reader->numChannels) +
@@ -47,7 +56,53 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileIO::openInput (const juce::Fil
     if (!(reader->sampleRate > 0.0))
         throw ToolError::file ("cannot read " + quoted (file) + ": it gives no sample rate");
 
-    return reader;
+    // A FLAC decoder reads ahead in large pieces and meets the end of the file early by design.
+    const auto formatName = reader->getFormatName();
+    countsBytes = formatName == juce::WavAudioFormat().getFormatName() ||
+                  formatName == juce::AiffAudioFormat().getFormatName();
+
+    if (const auto missing = countMissingSamplesAtEnd(); missing > 0)
+        throw ToolError::file ("cannot read " + quoted (file) + ": " + cutShortMessage (missing));
+}
+
+void AudioInput::read (juce::AudioBuffer<float>& destination, juce::int64 position, int numSamples)
+{
+    const auto missingBefore = counter->getMissingBytes();
+    if (!reader->read (&destination, 0, numSamples, position, true, true))
+        throw ToolError::file ("cannot read " + quoted (file) + " at sample " + juce::String (position));
+
+    if (countsBytes && counter->getMissingBytes() != missingBefore)
+        throw ToolError::file ("cannot read " + quoted (file) + ": it ended or failed at sample " +
+                               juce::String (position) + " of " + juce::String (reader->lengthInSamples));
+}
+
+// Reads the last sample frame: in a WAV or AIFF file cut short it lies beyond the end of the file,
+// and how far beyond says how much is missing.
+juce::int64 AudioInput::countMissingSamplesAtEnd()
+{
+    const auto length = reader->lengthInSamples;
+    const auto bytesPerFrame = static_cast<juce::int64> (reader->numChannels * reader->bitsPerSample / 8);
+    if (!countsBytes || length <= 0 || bytesPerFrame <= 0)
+        return 0;
+
+    juce::AudioBuffer<float> lastFrame (static_cast<int> (reader->numChannels), 1);
+    const auto missingBefore = counter->getMissingBytes();
+    reader->read (&lastFrame, 0, 1, length - 1, true, true);
+    if (counter->getMissingBytes() == missingBefore)
+        return 0;
+
+    const auto bytesBeyondTheEnd = counter->getLastReadStart() + bytesPerFrame - counter->getTotalLength();
+    return juce::jlimit<juce::int64> (1, length, (bytesBeyondTheEnd + bytesPerFrame - 1) / bytesPerFrame);
+}
+
+juce::String AudioInput::cutShortMessage (juce::int64 missingSamples) const
+{
+    const auto seconds = [this] (juce::int64 samples)
+    { return juce::String (static_cast<double> (samples) / reader->sampleRate, 2) + " s"; };
+
+    return "the file is cut short: " + juce::String (missingSamples) + " of its " +
+           juce::String (reader->lengthInSamples) + " samples (" + seconds (missingSamples) + " of " +
+           seconds (reader->lengthInSamples) + ") are missing";
 }
 
 PendingWavFile::PendingWavFile (const juce::File& destination, double sampleRate, int numChannels,

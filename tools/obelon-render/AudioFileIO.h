@@ -11,10 +11,35 @@ namespace AudioFileIO
 // "WAV, AIFF or FLAC", for messages and the help text.
 juce::String readableFormats();
 
-// Opens a mono or stereo WAV, AIFF or FLAC file, recognised by its content. Throws ToolError
-// (file) for a missing, unreadable or unsupported file and for any other channel count.
-std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& file);
 } // namespace AudioFileIO
+
+class ShortReadCounter;
+
+// A mono or stereo WAV, AIFF or FLAC file, recognised by its content, read with the checks that
+// JUCE's readers leave out: they report success for samples they could not read and hand out
+// silence in their place.
+class AudioInput
+{
+public:
+    // Throws ToolError (file) for a missing, unreadable or unsupported file, for anything but a
+    // regular file, for any other channel count, and for a WAV or AIFF file that is cut short.
+    explicit AudioInput (const juce::File& file);
+
+    juce::AudioFormatReader& getReader() const noexcept { return *reader; }
+
+    // Fills channels 0.. of `destination` from its sample 0. Throws ToolError (file) when the
+    // reader fails or the file delivers fewer bytes than the samples need.
+    void read (juce::AudioBuffer<float>& destination, juce::int64 position, int numSamples);
+
+private:
+    juce::String cutShortMessage (juce::int64 missingSamples) const;
+    juce::int64 countMissingSamplesAtEnd();
+
+    juce::File file;
+    ShortReadCounter* counter = nullptr; // owned by reader
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    bool countsBytes = false; // uncompressed formats: every byte asked for must be there
+};
 
 // The rendered WAV file, written through a PendingFile.
 class PendingWavFile

@@ -4,6 +4,9 @@
 
 namespace
 {
+// Far more than any machine's cores; only guards against a typing slip.
+constexpr int kMaxJobs = 256;
+
 // "--name=value" and "--name value" are both accepted; the value may start with '-' (-18 dB).
 struct OptionWord
 {
@@ -33,6 +36,7 @@ public:
 
     bool atEnd() const { return index >= arguments.size(); }
     juce::String next() { return arguments[index++]; }
+    juce::String peek() const { return arguments[index]; }
 
     juce::String valueFor (const OptionWord& option)
     {
@@ -47,6 +51,23 @@ private:
     const juce::StringArray& arguments;
     int index = 0;
 };
+
+// --plot takes a value only when it names a PNG file, so that "--plot take.wav" still reads
+// take.wav as an input.
+bool isPictureName (const juce::String& word)
+{
+    return word.endsWithIgnoreCase (".png");
+}
+
+int parseJobs (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (!trimmed.containsOnly ("0123456789") || trimmed.isEmpty() || trimmed.getLargeIntValue() < 1 ||
+        trimmed.getLargeIntValue() > kMaxJobs)
+        throw ToolError::usage ("--jobs takes a whole number from 1 to " + juce::String (kMaxJobs) +
+                                ", not '" + text + "'");
+    return trimmed.getIntValue();
+}
 
 bool isFlag (const OptionWord& option, const char* name)
 {
@@ -91,6 +112,14 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments)
                 options.statePath = cursor.valueFor (option);
             else if (option.name == "save-state")
                 options.saveStatePath = cursor.valueFor (option);
+            else if (option.name == "jobs")
+                options.jobs = parseJobs (cursor.valueFor (option));
+            else if (option.name == "plot")
+            {
+                options.plot = true;
+                if (option.hasInlineValue || (!cursor.atEnd() && isPictureName (cursor.peek())))
+                    options.plotPath = cursor.valueFor (option);
+            }
             else
                 options.parameters.push_back ({option.name, cursor.valueFor (option)});
         }
@@ -98,16 +127,15 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments)
         {
             throw ToolError::usage ("unknown option " + argument);
         }
-        else if (options.inputPath.isEmpty())
-        {
-            options.inputPath = argument;
-        }
         else
         {
-            throw ToolError::usage ("one input file at a time: '" + options.inputPath + "' and '" + argument +
-                                    "'");
+            options.inputPaths.add (argument);
         }
     }
+
+    if (options.plotPath.isNotEmpty() && options.inputPaths.size() > 1)
+        throw ToolError::usage ("with several inputs, --plot takes no file name: it writes a picture beside "
+                                "each output");
 
     return options;
 }
@@ -115,18 +143,31 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments)
 juce::String usageText (const juce::String& parameterHelp)
 {
     const juce::String options = R"(Usage: obelon-render [options] [INPUT] [-o OUTPUT]
+       obelon-render [options] INPUT INPUT... [-o FOLDER]
 
-Runs the VEK Obelon Tube Compressor on an audio file, as a host does when it renders offline.
-INPUT is a mono or stereo WAV, AIFF or FLAC file; without one, a built-in demo signal (drums and
-bass, stereo) is rendered to ./obelon-demo.wav. OUTPUT is a WAV file at the input's sample rate;
-by default INPUT's name with "-obelon.wav" in INPUT's folder.
+Runs the VEK Obelon Tube Compressor on audio files, as a host does when it renders offline.
+An INPUT is a mono or stereo WAV, AIFF or FLAC file; without one, a built-in demo signal (drums
+and bass, stereo) is rendered to ./obelon-demo.wav. The output is a WAV file at the input's sample
+rate: OUTPUT, or by default INPUT's name with "-obelon.wav" in INPUT's folder.
+
+Several inputs are rendered in parallel, each by a processor of its own, as it renders alone.
+With -o, FOLDER (made when missing) receives each output under its input's name with ".wav";
+without -o, each output goes beside its input. A file that fails is reported and the others go
+on; the exit status is then 1. On a terminal a progress line shows the files done, the files
+being rendered and the time left.
 
 Options:
-  -o, --output FILE            where to write the result (an existing file is replaced at the end)
+  -o, --output FILE|FOLDER     where to write the result (an existing file is replaced at the end;
+                               through a symbolic link, the file it names)
+  --jobs N                     render N files at a time (default: one per core)
+  --plot [FILE.png]            draw a 1200 x 800 picture of the render: input and output levels and
+                               the gain reduction over time, and the static curve of the settings;
+                               without a name (always with several inputs) beside each output,
+                               named like it with ".png"
   --float                      write 32-bit float samples instead of 24-bit integers
   --mode normal|hd|hyper       oversampling: 2x, 4x or 8x (default: normal, or the loaded state's)
   --state FILE                 load a saved state document first; the options below override it
-  --save-state FILE            write the state document used for this render
+  --save-state FILE            write the state document used for the render
   --no-latency-compensation    keep the oversampler's delay (and lose that many samples at the end)
   -h, --help                   this text
 
@@ -135,6 +176,8 @@ as a host does, and the tool says so):
 )";
 
     return options + parameterHelp + "\nExit status: " + juce::String (ExitCodes::success) + " done, " +
-           juce::String (ExitCodes::fileProblem) + " a file problem, " + juce::String (ExitCodes::usage) +
-           " a wrong command line, " + juce::String (ExitCodes::interrupted) + " interrupted.\n";
+           juce::String (ExitCodes::fileProblem) + " a file problem (in a batch: any file failed), " +
+           juce::String (ExitCodes::usage) + " a wrong command line,\n" +
+           juce::String (ExitCodes::interrupted) +
+           " interrupted (Ctrl-C; a second Ctrl-C stops at once). Nothing half-written is left behind.\n";
 }

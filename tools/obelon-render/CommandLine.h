@@ -14,18 +14,22 @@ struct RenderOptions
         juce::String text;
     };
 
-    juce::String inputPath;  // empty: render the built-in demo signal
-    juce::String outputPath; // empty: a name derived from the input, or the demo's name
-    juce::String modeName;   // empty: the processor's (or the loaded state's) mode
+    juce::StringArray inputPaths; // none: render the built-in demo signal
+    juce::String outputPath;      // empty: names derived from the inputs; with several inputs, a folder
+    juce::String modeName;        // empty: the processor's (or the loaded state's) mode
     juce::String statePath;
     juce::String saveStatePath;
     std::vector<ParameterSetting> parameters;
+    int jobs = 0; // worker threads; 0: one per core
+    bool plot = false;
+    juce::String plotPath; // empty with `plot`: a picture beside each output
     bool floatOutput = false;
     bool compensateLatency = true;
     bool showHelp = false;
 };
 
-// Throws ToolError (usage) for a missing value or a second input file.
+// Throws ToolError (usage) for a missing value, a --jobs value that is not a positive whole number,
+// and --plot FILE with several inputs.
 RenderOptions parseCommandLine (const juce::StringArray& arguments);
 
 // `parameterHelp` lists the processor's parameters, one a line.

@@ -11,20 +11,25 @@ const char* const kToolName = "obelon-render";
 constexpr double kProgressMinimumSeconds = 10.0;
 constexpr int kProgressBarWidth = 40;
 
-juce::String decibelsFullScale (float gain)
-{
-    return gain > 0.0f ? juce::String (juce::Decibels::gainToDecibels (gain), 1) + " dBFS"
-                       : juce::String ("-inf dBFS");
-}
-
 juce::String row (const juce::String& label, const juce::String& text)
 {
     return label.paddedRight (' ', 16) + text;
 }
 } // namespace
 
+juce::String decibelsFullScale (float gain)
+{
+    return gain > 0.0f ? juce::String (juce::Decibels::gainToDecibels (gain), 1) + " dBFS"
+                       : juce::String ("-inf dBFS");
+}
+
+bool isTerminal (int descriptor)
+{
+    return isatty (descriptor) != 0;
+}
+
 ProgressBar::ProgressBar (double audioSeconds)
-    : visible (audioSeconds >= kProgressMinimumSeconds && isatty (STDERR_FILENO) != 0)
+    : visible (audioSeconds >= kProgressMinimumSeconds && isTerminal (STDERR_FILENO))
 {
 }
 
@@ -93,4 +98,14 @@ void printNote (const juce::String& note)
 void printError (const juce::String& message)
 {
     std::cerr << kToolName << ": " << message << std::endl;
+}
+
+void printNote (const juce::String& file, const juce::String& note)
+{
+    printNote (file + ": " + note);
+}
+
+void printError (const juce::String& file, const juce::String& message)
+{
+    printError (file + ": " + message);
 }

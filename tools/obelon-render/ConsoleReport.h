@@ -38,6 +38,14 @@ struct SummaryDetails
 // The summary on standard output: duration, peak and RMS in and out, gain reduction, speed.
 void printSummary (const RenderResult& result, const SummaryDetails& details);
 
-// Notes (clamped values) and errors on standard error, prefixed with the tool's name.
+// Notes (clamped values) and errors on standard error, prefixed with the tool's name (and in a
+// batch, with the file they are about).
 void printNote (const juce::String& note);
 void printError (const juce::String& message);
+void printNote (const juce::String& file, const juce::String& note);
+void printError (const juce::String& file, const juce::String& message);
+
+// "-3.2 dBFS", or "-inf dBFS" for silence.
+juce::String decibelsFullScale (float gain);
+
+bool isTerminal (int fileDescriptor);

@@ -1,12 +1,12 @@
-#include "AudioFileIO.h"
+#include "BatchRender.h"
 #include "CommandLine.h"
 #include "ConsoleReport.h"
-#include "DemoSignal.h"
+#include "FileRender.h"
 #include "Interruption.h"
-#include "OfflineRenderer.h"
 #include "OutputPaths.h"
 #include "OversamplingModeNames.h"
 #include "ParameterSettings.h"
+#include "PendingFile.h"
 #include "ProcessorSetup.h"
 #include "ToolError.h"
 
@@ -15,74 +15,45 @@
 
 namespace
 {
-juce::String channelsText (int numChannels)
-{
-    return numChannels == 1 ? "mono" : "stereo";
-}
-
-RenderSource sourceFromBuffer (const juce::AudioBuffer<float>& buffer, double sampleRate)
-{
-    return {sampleRate, buffer.getNumChannels(), buffer.getNumSamples(),
-            [&buffer] (juce::AudioBuffer<float>& destination, juce::int64 position, int numSamples)
-            {
-                for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-                    destination.copyFrom (channel, 0, buffer, channel, static_cast<int> (position),
-                                          numSamples);
-            }};
-}
-
-RenderSource sourceFromReader (juce::AudioFormatReader& reader)
-{
-    return {reader.sampleRate, static_cast<int> (reader.numChannels), reader.lengthInSamples,
-            [&reader] (juce::AudioBuffer<float>& destination, juce::int64 position, int numSamples)
-            { reader.read (&destination, 0, numSamples, position, true, true); }};
-}
-
-// The samples to render and what the summary calls them. It owns what `source` reads from, so it
-// stays where it was made.
-struct LoadedInput
-{
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    juce::AudioBuffer<float> demo;
-    RenderSource source;
-    juce::String description;
-};
-
-// An empty `file` stands for the built-in demo.
-std::unique_ptr<LoadedInput> loadInput (const juce::File& file)
-{
-    auto input = std::make_unique<LoadedInput>();
-
-    if (file == juce::File())
-    {
-        input->demo = DemoSignal::generate();
-        input->source = sourceFromBuffer (input->demo, DemoSignal::sampleRate);
-        input->description = "the built-in demo signal (drums and bass, stereo)";
-    }
-    else
-    {
-        input->reader = AudioFileIO::openInput (file);
-        input->source = sourceFromReader (*input->reader);
-        input->description = file.getFullPathName() + " (" + input->reader->getFormatName() + ", " +
-                             channelsText (input->source.numChannels) + ")";
-    }
-
-    return input;
-}
-
-void checkDistinct (const juce::File& written, const juce::File& other, const juce::String& what)
-{
-    if (written == juce::File() || other == juce::File())
-        return;
-    if (written == other || OutputPaths::sameFile (written, other))
-        throw ToolError::usage ("'" + written.getFullPathName() + "' would overwrite the " + what +
-                                "; choose another name");
-}
-
 void printHelp()
 {
     const auto processor = createProcessor (2);
     std::cout << usageText (ParameterSettings::describeRanges (*processor));
+}
+
+// Reads everything the command line names besides the inputs, and tries it on a processor of
+// its own, so that a wrong option stops the run before any file is touched. That processor also
+// writes --save-state: every file is rendered with the same state.
+ProcessorSettings readSettings (const RenderOptions& options, NorrowAudioProcessor& processor)
+{
+    ProcessorSettings settings;
+    if (options.modeName.isNotEmpty())
+        settings.mode = OversamplingModeNames::parse (options.modeName);
+    settings.parameters = options.parameters;
+    if (options.statePath.isNotEmpty())
+        settings.state = readStateFile (processor, OutputPaths::resolve (options.statePath));
+
+    for (const auto& note : settings.applyTo (processor))
+        printNote (note);
+    return settings;
+}
+
+void renderOne (const FileJob& job, const ProcessorSettings& settings, const FileRenderOptions& renderOptions)
+{
+    std::optional<ProgressBar> progress;
+    const auto report = renderFile (job, settings, renderOptions,
+                                    {[&progress] (double audioSeconds) { progress.emplace (audioSeconds); },
+                                     [&progress] (double fraction) { progress->update (fraction); }});
+    if (progress.has_value())
+        progress->finish();
+
+    if (!renderOptions.floatOutput && report.result.output.getPeak() > 1.0f)
+        printNote (
+            "the output goes above 0 dBFS and is clipped in the integer WAV file; --float keeps it whole");
+
+    printSummary (report.result, {report.sourceDescription, report.settingsDescription, report.output,
+                                  report.outputFormat, report.sampleRate, report.lengthInSamples,
+                                  renderOptions.render.blockSize, renderOptions.render.compensateLatency});
 }
 
 int run (const juce::StringArray& arguments)
@@ -94,64 +65,37 @@ int run (const juce::StringArray& arguments)
         return ExitCodes::success;
     }
 
-    const auto mode =
-        options.modeName.isEmpty() ? std::optional<int>() : OversamplingModeNames::parse (options.modeName);
+    const auto probe = createProcessor (2);
+    const auto settings = readSettings (options, *probe);
 
-    const auto inputFile =
-        options.inputPath.isEmpty() ? juce::File() : OutputPaths::resolve (options.inputPath);
-    const auto input = loadInput (inputFile);
-    const auto& source = input->source;
-
-    const auto outputFile = OutputPaths::chooseOutput (options);
     const auto stateFile =
         options.saveStatePath.isEmpty() ? juce::File() : OutputPaths::resolve (options.saveStatePath);
-    checkDistinct (outputFile, inputFile, "input");
-    checkDistinct (stateFile, inputFile, "input");
-    checkDistinct (stateFile, outputFile, "output");
+    const auto jobs = OutputPaths::planJobs (options, stateFile);
 
-    auto processor = createProcessor (source.numChannels);
-    if (options.statePath.isNotEmpty())
-        loadStateFile (*processor, OutputPaths::resolve (options.statePath));
-    if (mode.has_value())
-        processor->currentOsMode = *mode; // prepareToPlay builds the oversampler for it
-    for (const auto& note : ParameterSettings::apply (*processor, options.parameters))
-        printNote (note);
-
-    PendingWavFile output (outputFile, source.sampleRate, source.numChannels, options.floatOutput);
     std::optional<PendingFile> savedState;
     if (stateFile != juce::File())
+    {
         savedState.emplace (stateFile);
+        writeStateFile (*probe, savedState->getTemporaryFile());
+    }
 
-    RenderSettings settings;
-    settings.compensateLatency = options.compensateLatency;
+    FileRenderOptions renderOptions;
+    renderOptions.render.compensateLatency = options.compensateLatency;
+    renderOptions.floatOutput = options.floatOutput;
 
-    ProgressBar progress (static_cast<double> (source.lengthInSamples) / source.sampleRate);
-    const auto result = renderOffline (
-        *processor, source, settings,
-        {[&output] (const juce::AudioBuffer<float>& block, int start, int numSamples)
-         { output.write (block, start, numSamples); },
-         [&progress] (double fraction) { progress.update (fraction); }, Interruption::requested});
-    progress.finish();
+    if (options.inputPaths.size() < 2)
+    {
+        renderOne (jobs.front(), settings, renderOptions);
+        if (savedState.has_value())
+            savedState->commit();
+        return ExitCodes::success;
+    }
 
-    if (savedState.has_value())
-        writeStateFile (*processor, savedState->getTemporaryFile());
-    if (Interruption::requested())
-        throw ToolError::interrupted();
-
-    output.commit();
-    if (savedState.has_value())
+    const auto batch = renderBatch (jobs, settings, renderOptions, options.jobs);
+    // The state that went with the renders, kept once any of them was written.
+    if (savedState.has_value() && batch.written > 0 && batch.exitCode != ExitCodes::interrupted)
         savedState->commit();
-
-    if (!options.floatOutput && result.output.getPeak() > 1.0f)
-        printNote (
-            "the output goes above 0 dBFS and is clipped in the integer WAV file; --float keeps it whole");
-
-    printSummary (result, {input->description,
-                           ParameterSettings::describeValues (*processor) + ", mode " +
-                               OversamplingModeNames::describe (processor->currentOsMode),
-                           outputFile, output.describeFormat(), source.sampleRate, source.lengthInSamples,
-                           settings.blockSize, settings.compensateLatency});
-    return ExitCodes::success;
+    return batch.exitCode;
 }
 } // namespace
 

@@ -56,15 +56,20 @@ RenderResult renderOffline (NorrowAudioProcessor& processor, const RenderSource&
             source.read (block, position, fromInput);
         block.clear (fromInput, length - fromInput);
         result.input.add (block, 0, fromInput);
+        if (settings.keepHistory)
+            result.history.addInput (block, fromInput);
 
         {
             const juce::ScopedLock lock (processor.getCallbackLock());
             processor.processBlock (block, midi);
         }
-        result.gainReduction.add (processor.meterGainReductionDb.load(), length);
+        const auto gainReductionDb = processor.meterGainReductionDb.load();
+        result.gainReduction.add (gainReductionDb, length);
 
         const auto skipped = clampedLength (dropped - position, length);
         result.output.add (block, skipped, length - skipped);
+        if (settings.keepHistory)
+            result.history.addOutput (block, skipped, length - skipped, gainReductionDb);
         callbacks.write (block, skipped, length - skipped);
         callbacks.progress (static_cast<double> (position + length) / static_cast<double> (total));
     }

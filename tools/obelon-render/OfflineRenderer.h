@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PluginProcessor.h"
+#include "RenderHistory.h"
 #include "SignalStatistics.h"
 
 #include <functional>
@@ -23,6 +24,7 @@ struct RenderSettings
 
     int blockSize = defaultBlockSize;
     bool compensateLatency = true;
+    bool keepHistory = false;
 };
 
 struct RenderCallbacks
@@ -39,6 +41,7 @@ struct RenderResult
     LevelMeter input;
     LevelMeter output;
     GainReductionMeter gainReduction;
+    RenderHistory history; // filled only when RenderSettings::keepHistory is set
     int latencySamples = 0;
     double elapsedSeconds = 0.0;
 };

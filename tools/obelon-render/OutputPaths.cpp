@@ -1,22 +1,107 @@
 #include "OutputPaths.h"
 
+#include "ToolError.h"
+
 #include <sys/stat.h>
+
+namespace
+{
+juce::File outputFor (const RenderOptions& options, const juce::File& input, const juce::File& folder)
+{
+    if (input == juce::File())
+        return options.outputPath.isNotEmpty() ? OutputPaths::resolve (options.outputPath)
+                                               : OutputPaths::resolve (OutputPaths::demoFileName);
+    if (folder != juce::File())
+        return folder.getChildFile (input.getFileNameWithoutExtension() + ".wav");
+    if (options.outputPath.isNotEmpty())
+        return OutputPaths::resolve (options.outputPath);
+    return input.getSiblingFile (input.getFileNameWithoutExtension() + OutputPaths::renderedSuffix);
+}
+
+juce::File pictureFor (const RenderOptions& options, const juce::File& output)
+{
+    if (!options.plot)
+        return {};
+    if (options.plotPath.isNotEmpty())
+        return OutputPaths::resolve (options.plotPath);
+    return output.withFileExtension (OutputPaths::pictureExtension);
+}
+
+juce::File outputFolder (const RenderOptions& options)
+{
+    if (options.inputPaths.size() < 2 || options.outputPath.isEmpty())
+        return {};
+
+    const auto folder = OutputPaths::resolve (options.outputPath);
+    if (folder.existsAsFile())
+        throw ToolError::usage ("with several inputs, -o names a folder, and '" + folder.getFullPathName() +
+                                "' is a file");
+    return folder;
+}
+
+bool clash (const juce::File& a, const juce::File& b)
+{
+    return a != juce::File() && b != juce::File() && (a == b || OutputPaths::sameFile (a, b));
+}
+
+// Everything a run writes, each with what it is, checked against the inputs and against each other.
+struct Written
+{
+    juce::File file;
+    juce::String what;
+};
+
+void checkDistinct (const std::vector<Written>& written, const juce::Array<juce::File>& inputs)
+{
+    for (size_t i = 0; i < written.size(); ++i)
+    {
+        const auto& file = written[i].file;
+        for (const auto& input : inputs)
+            if (clash (file, input))
+                throw ToolError::usage ("'" + file.getFullPathName() +
+                                        "' would overwrite the input; choose another name");
+        for (size_t j = 0; j < i; ++j)
+            if (clash (file, written[j].file))
+                throw ToolError::usage ("'" + file.getFullPathName() + "' would overwrite the " +
+                                        written[j].what + "; choose another name");
+    }
+}
+} // namespace
 
 juce::File OutputPaths::resolve (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
-juce::File OutputPaths::chooseOutput (const RenderOptions& options)
+std::vector<FileJob> OutputPaths::planJobs (const RenderOptions& options, const juce::File& savedState)
 {
-    if (options.outputPath.isNotEmpty())
-        return resolve (options.outputPath);
+    juce::Array<juce::File> inputs;
+    for (const auto& path : options.inputPaths)
+        inputs.add (resolve (path));
+    if (inputs.isEmpty())
+        inputs.add (juce::File()); // the demo
 
-    if (options.inputPath.isEmpty())
-        return resolve (demoFileName);
+    const auto folder = outputFolder (options);
+    const auto several = inputs.size() > 1;
 
-    const auto input = resolve (options.inputPath);
-    return input.getSiblingFile (input.getFileNameWithoutExtension() + renderedSuffix);
+    std::vector<FileJob> jobs;
+    std::vector<Written> written;
+    for (const auto& input : inputs)
+    {
+        const auto output = outputFor (options, input, folder);
+        jobs.push_back ({input, output, pictureFor (options, output)});
+        written.push_back ({output, several ? "output of another input" : "output"});
+        written.push_back ({jobs.back().plot, several ? "picture of another input" : "picture"});
+    }
+    written.push_back ({savedState, "saved state"});
+
+    checkDistinct (written, inputs);
+
+    if (folder != juce::File() && !folder.isDirectory())
+        if (const auto made = folder.createDirectory(); made.failed())
+            throw ToolError::file ("cannot make the folder '" + folder.getFullPathName() +
+                                   "': " + made.getErrorMessage());
+    return jobs;
 }
 
 bool OutputPaths::sameFile (const juce::File& a, const juce::File& b)
@@ -31,4 +116,12 @@ bool OutputPaths::sameFile (const juce::File& a, const juce::File& b)
     return stat (a.getFullPathName().toRawUTF8(), &first) == 0 &&
            stat (b.getFullPathName().toRawUTF8(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
+}
+
+bool OutputPaths::isRegularFile (const juce::File& file)
+{
+    struct stat status
+    {
+    };
+    return stat (file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISREG (status.st_mode);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "FileRender.h"
 
 #include <juce_core/juce_core.h>
+
+#include <vector>
 
 namespace OutputPaths
 {
@@ -12,11 +15,21 @@ inline constexpr const char* demoFileName = "obelon-demo.wav";
 // Without -o, "song.flac" renders to "song-obelon.wav" beside it.
 inline constexpr const char* renderedSuffix = "-obelon.wav";
 
+// --plot without a name: the picture goes beside the output, "song-obelon.png".
+inline constexpr const char* pictureExtension = ".png";
+
 // A path as typed, relative to the current folder.
 juce::File resolve (const juce::String& path);
 
-juce::File chooseOutput (const RenderOptions& options);
+// One job per input (or one for the demo). A single input renders to -o or beside itself; with
+// several, -o names a folder (made when missing) and each output takes its input's name there.
+// Throws ToolError (usage) when -o names a file for several inputs, and when anything written
+// (outputs, pictures, `savedState`) would overwrite an input or another thing written.
+std::vector<FileJob> planJobs (const RenderOptions& options, const juce::File& savedState);
 
 // True when both name the same existing file, whatever the spelling (links included).
 bool sameFile (const juce::File& a, const juce::File& b);
+
+// True for an existing regular file, or a link to one: not a folder, pipe or device.
+bool isRegularFile (const juce::File& file);
 } // namespace OutputPaths

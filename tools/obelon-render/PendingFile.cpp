@@ -2,28 +2,70 @@
 
 #include "ToolError.h"
 
+#include <sys/stat.h>
+
 namespace
 {
-const juce::File& checkedDestination (const juce::File& destination)
-{
-    if (destination.isDirectory())
-        throw ToolError::file ("cannot write '" + destination.getFullPathName() + "': it is a folder");
+// As the kernel's own limit on links followed in one path (ELOOP).
+constexpr int kMaxLinksFollowed = 40;
+constexpr mode_t kPermissionBits = 07777;
 
-    const auto folder = destination.getParentDirectory();
+juce::String cannotWrite (const juce::File& destination)
+{
+    return "cannot write '" + destination.getFullPathName() + "': ";
+}
+
+juce::File followLinks (const juce::File& destination)
+{
+    auto target = destination;
+    for (int followed = 0; target.isSymbolicLink(); ++followed)
+    {
+        if (followed == kMaxLinksFollowed)
+            throw ToolError::file (cannotWrite (destination) + "too many symbolic links");
+        target = target.getLinkedTarget();
+    }
+    return target;
+}
+
+juce::File checkedDestination (const juce::File& destination)
+{
+    const auto target = followLinks (destination);
+    if (target.isDirectory())
+        throw ToolError::file (cannotWrite (destination) + "it is a folder");
+
+    struct stat status
+    {
+    };
+    if (stat (target.getFullPathName().toRawUTF8(), &status) == 0 && !S_ISREG (status.st_mode))
+        throw ToolError::file (cannotWrite (destination) + "it is not a regular file");
+
+    const auto folder = target.getParentDirectory();
     if (!folder.isDirectory())
-        throw ToolError::file ("cannot write '" + destination.getFullPathName() + "': the folder '" +
-                               folder.getFullPathName() + "' does not exist");
-    return destination;
+        throw ToolError::file (cannotWrite (destination) + "the folder '" + folder.getFullPathName() +
+                               "' does not exist");
+    return target;
+}
+
+// The temporary file replaces the destination whole, so it takes over the old file's permissions.
+void copyPermissions (const juce::File& from, const juce::File& to)
+{
+    struct stat status
+    {
+    };
+    if (stat (from.getFullPathName().toRawUTF8(), &status) == 0)
+        chmod (to.getFullPathName().toRawUTF8(), status.st_mode & kPermissionBits);
 }
 } // namespace
 
 PendingFile::PendingFile (const juce::File& destination)
     : temporary (checkedDestination (destination), juce::TemporaryFile::useHiddenFile)
+    , registration (temporary.getFile())
 {
     // Created now, so that an unwritable folder is reported before any work is done.
     if (const auto result = temporary.getFile().create(); result.failed())
-        throw ToolError::file ("cannot write in '" + destination.getParentDirectory().getFullPathName() +
+        throw ToolError::file ("cannot write in '" + getDestination().getParentDirectory().getFullPathName() +
                                "': " + result.getErrorMessage());
+    copyPermissions (getDestination(), getTemporaryFile());
 }
 
 void PendingFile::commit()

@@ -1,5 +1,6 @@
 #include "ProcessorSetup.h"
 
+#include "OutputPaths.h"
 #include "ToolError.h"
 
 std::unique_ptr<NorrowAudioProcessor> createProcessor (int numChannels)
@@ -21,11 +22,19 @@ std::unique_ptr<NorrowAudioProcessor> createProcessor (int numChannels)
     return owned;
 }
 
-void loadStateFile (NorrowAudioProcessor& processor, const juce::File& file)
+juce::MemoryBlock readStateFile (NorrowAudioProcessor& processor, const juce::File& file)
 {
     const auto where = "cannot load the state '" + file.getFullPathName() + "': ";
-    if (!file.existsAsFile())
-        throw ToolError::file (where + (file.isDirectory() ? "it is a folder" : "no such file"));
+    if (!file.exists())
+        throw ToolError::file (where + "no such file");
+    if (file.isDirectory())
+        throw ToolError::file (where + "it is a folder");
+    if (!OutputPaths::isRegularFile (file))
+        throw ToolError::file (where + "it is not a regular file");
+    if (file.getSize() > maxStateFileBytes)
+        throw ToolError::file (where + "it is " + juce::File::descriptionOfSizeInBytes (file.getSize()) +
+                               ", more than a saved state document can be (" +
+                               juce::File::descriptionOfSizeInBytes (maxStateFileBytes) + ")");
 
     juce::MemoryBlock document;
     if (!file.loadFileAsData (document))
@@ -38,8 +47,7 @@ void loadStateFile (NorrowAudioProcessor& processor, const juce::File& file)
     if (xml == nullptr || !xml->hasTagName (expectedRoot))
         throw ToolError::file (where + "it is not a saved state document (an XML document whose root is <" +
                                expectedRoot + ">)");
-
-    processor.setStateInformation (document.getData(), static_cast<int> (document.getSize()));
+    return document;
 }
 
 void writeStateFile (NorrowAudioProcessor& processor, const juce::File& file)

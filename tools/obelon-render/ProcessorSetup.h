@@ -7,9 +7,15 @@
 // The processor as a host gets it: from the plug-in's own factory, with a mono or stereo layout.
 std::unique_ptr<NorrowAudioProcessor> createProcessor (int numChannels);
 
-// Restores a saved state document, as a host does with a session. Throws ToolError (file) for a
-// missing or unreadable file and for one that is not this plug-in's state document.
-void loadStateFile (NorrowAudioProcessor& processor, const juce::File& file);
+// A saved state document is about half a kilobyte; anything much larger is not one, and a deeply
+// nested XML document of that size would overflow the stack of JUCE's recursive parser.
+inline constexpr juce::int64 maxStateFileBytes = 64 * 1024;
+
+// Reads a saved state document, as a host keeps it with a session, and checks that it is one
+// before anything parses it for real. Throws ToolError (file) for a missing or unreadable file,
+// anything but a regular file, a file above maxStateFileBytes, and one that is not this
+// plug-in's state document.
+juce::MemoryBlock readStateFile (NorrowAudioProcessor& processor, const juce::File& file);
 
 // Appends the processor's state document to `file` (a new, empty one). Throws ToolError (file).
 void writeStateFile (NorrowAudioProcessor& processor, const juce::File& file);

@@ -9,11 +9,20 @@ void LevelMeter::add (const juce::AudioBuffer<float>& buffer, int startSample, i
         const auto* samples = buffer.getReadPointer (channel, startSample);
         for (int i = 0; i < numSamples; ++i)
         {
+            if (!std::isfinite (samples[i]))
+            {
+                ++nonFiniteCount;
+                const auto frame = frames + i;
+                if (firstNonFiniteFrame < 0 || frame < firstNonFiniteFrame)
+                    firstNonFiniteFrame = frame;
+                continue;
+            }
             peak = juce::jmax (peak, std::abs (samples[i]));
             sumOfSquares += static_cast<double> (samples[i]) * samples[i];
         }
     }
     count += static_cast<juce::int64> (numSamples) * buffer.getNumChannels();
+    frames += numSamples;
 }
 
 float LevelMeter::getRms() const noexcept

@@ -1,0 +1,43 @@
+#include "RenderTestFiles.h"
+#include "RenderToolRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace
+{
+constexpr int kInterrupted = 130;
+constexpr int kStartTimeoutMs = 30000;
+constexpr int kFirstSignalGraceMs = 300;
+constexpr int kSecondSignalTimeoutMs = 5000;
+
+class SecondSignal : public ::testing::TestWithParam<int>
+{
+};
+
+// The first Ctrl-C or SIGTERM only asks the run to stop between blocks; a run stuck elsewhere
+// ignores it. The second ends the program at once, and its temporary file goes with it.
+TEST_P (SecondSignal, EndsAStuckRunAndRemovesItsTemporaryFile)
+{
+    ScratchFolder scratch;
+    const auto before = scratch.listing();
+    RunningTool probe ({"out.wav"}, scratch.getFolder(), OBELON_INTERRUPTION_PROBE);
+
+    const auto deadline = juce::Time::getMillisecondCounter() + kStartTimeoutMs;
+    while (scratch.listing() == before && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (5);
+    ASSERT_NE (scratch.listing(), before) << "the probe never made its temporary file";
+
+    probe.sendSignal (GetParam());
+    juce::Thread::sleep (kFirstSignalGraceMs);
+    ASSERT_TRUE (probe.isRunning()) << "the first signal should only raise the flag";
+
+    probe.sendSignal (GetParam());
+    const auto run = probe.wait (kSecondSignalTimeoutMs);
+    EXPECT_EQ (run.exitCode, kInterrupted) << run.errors;
+    EXPECT_EQ (scratch.listing(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P (RenderTool, SecondSignal, ::testing::Values (SIGINT, SIGTERM));
+} // namespace

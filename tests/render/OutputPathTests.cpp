@@ -1,0 +1,109 @@
+#include "RenderTestFiles.h"
+#include "RenderToolRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kLength = 2400;
+constexpr mode_t kPermissionBits = 07777;
+
+class OutputPath : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        writeAudioFile (scratch.file ("in.wav"), makeProgramme (1, kLength, kRate), kRate,
+                        AudioFileKind::wav16);
+        ASSERT_TRUE (scratch.file ("takes").createDirectory().wasOk());
+    }
+
+    void expectRenderedInto (const juce::File& file) const
+    {
+        EXPECT_EQ (readAudioFile (file).samples.getNumSamples(), kLength) << file.getFullPathName();
+    }
+
+    ScratchFolder scratch;
+};
+
+struct LinkCase
+{
+    const char* name;
+    const char* linkTarget; // relative to the link's folder
+    bool targetExists;
+};
+
+void PrintTo (const LinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OutputLink : public OutputPath, public ::testing::WithParamInterface<LinkCase>
+{
+};
+
+// -o through a symbolic link writes the file the link names, and the link stays a link.
+TEST_P (OutputLink, WritesTheFileTheLinkNames)
+{
+    const auto& c = GetParam();
+    const auto target = scratch.file (c.linkTarget);
+    if (c.targetExists)
+        target.replaceWithText ("an earlier render");
+    ASSERT_EQ (symlink (c.linkTarget, scratch.file ("link.wav").getFullPathName().toRawUTF8()), 0);
+
+    const auto run = runTool ({"in.wav", "-o", "link.wav"}, scratch.getFolder());
+    ASSERT_EQ (run.exitCode, 0) << run.errors;
+
+    EXPECT_TRUE (scratch.file ("link.wav").isSymbolicLink());
+    expectRenderedInto (target);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P (RenderTool, OutputLink, ::testing::Values (
+    LinkCase { "ToAnExistingFile", "takes/out.wav", true },
+    LinkCase { "ToAFileNotYetThere", "takes/new.wav", false },
+    LinkCase { "ToAFileBesideIt", "out.wav", true }));
+// clang-format on
+
+// A chain of links: the last one names the file.
+TEST_F (OutputPath, FollowsAChainOfLinks)
+{
+    scratch.file ("takes/out.wav").replaceWithText ("an earlier render");
+    ASSERT_EQ (symlink ("takes/out.wav", scratch.file ("second.wav").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (symlink ("second.wav", scratch.file ("first.wav").getFullPathName().toRawUTF8()), 0);
+
+    const auto run = runTool ({"in.wav", "-o", "first.wav"}, scratch.getFolder());
+    ASSERT_EQ (run.exitCode, 0) << run.errors;
+
+    EXPECT_TRUE (scratch.file ("first.wav").isSymbolicLink());
+    EXPECT_TRUE (scratch.file ("second.wav").isSymbolicLink());
+    expectRenderedInto (scratch.file ("takes/out.wav"));
+}
+
+class OutputPermissions : public OutputPath, public ::testing::WithParamInterface<mode_t>
+{
+};
+
+// Replacing an output keeps who may read and write it.
+TEST_P (OutputPermissions, AreKeptWhenTheOutputIsReplaced)
+{
+    const auto output = scratch.file ("out.wav");
+    output.replaceWithText ("an earlier render");
+    ASSERT_EQ (chmod (output.getFullPathName().toRawUTF8(), GetParam()), 0);
+
+    const auto run = runTool ({"in.wav", "-o", "out.wav", "--save-state", "out.xml"}, scratch.getFolder());
+    ASSERT_EQ (run.exitCode, 0) << run.errors;
+
+    struct stat status
+    {
+    };
+    ASSERT_EQ (stat (output.getFullPathName().toRawUTF8(), &status), 0);
+    EXPECT_EQ (status.st_mode & kPermissionBits, GetParam());
+    expectRenderedInto (output);
+}
+
+INSTANTIATE_TEST_SUITE_P (RenderTool, OutputPermissions, ::testing::Values (0600, 0640, 0755));
+} // namespace

@@ -1,0 +1,142 @@
+#include "BatchProgress.h"
+
+#include "ConsoleReport.h"
+
+#include <iostream>
+#include <unistd.h>
+
+namespace
+{
+// The line is redrawn at most this often; a worker reports after every block.
+constexpr double kRedrawIntervalMs = 100.0;
+constexpr int kNamesShown = 3;
+
+double nowMs()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
+juce::String minutesAndSeconds (double seconds)
+{
+    const auto whole = juce::roundToInt (seconds);
+    return juce::String (whole / 60) + ":" + juce::String (whole % 60).paddedLeft ('0', 2);
+}
+} // namespace
+
+BatchProgress::BatchProgress (int numFiles)
+    : total (numFiles)
+    , visible (isTerminal (STDERR_FILENO))
+    , startedAt (nowMs())
+{
+}
+
+BatchProgress::~BatchProgress()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    clearLineLocked();
+}
+
+void BatchProgress::started (int index, const juce::String& name)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    active[index] = {name, 0.0};
+    redrawLocked();
+}
+
+void BatchProgress::advanced (int index, double fractionDone)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    active[index].fraction = fractionDone;
+    if (nowMs() - lastDrawnAt >= kRedrawIntervalMs)
+        redrawLocked();
+}
+
+void BatchProgress::finished (int index, const juce::String& name, const FileRenderReport& report,
+                              bool floatOutput)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    clearLineLocked();
+
+    const auto& result = report.result;
+    const auto seconds = static_cast<double> (report.lengthInSamples) / report.sampleRate;
+    std::cout << name << " -> " << report.output.getFullPathName() << ": " << juce::String (seconds, 2)
+              << " s, peak in " << decibelsFullScale (result.input.getPeak()) << ", out "
+              << decibelsFullScale (result.output.getPeak()) << ", gain reduction mean "
+              << juce::String (result.gainReduction.getMeanDb(), 1) << " dB, maximum "
+              << juce::String (result.gainReduction.getMaximumDb(), 1) << " dB" << std::endl;
+    if (!floatOutput && result.output.getPeak() > 1.0f)
+        printNote (name, "the output goes above 0 dBFS and is clipped in the integer WAV file; --float keeps "
+                         "it whole");
+
+    ++written;
+    audioSecondsWritten += seconds;
+    done (index);
+}
+
+void BatchProgress::failed (int index, const juce::String& name, const juce::String& reason)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    clearLineLocked();
+    printError (name, reason);
+    ++failures;
+    done (index);
+}
+
+void BatchProgress::done (int index)
+{
+    active.erase (index);
+    redrawLocked();
+}
+
+void BatchProgress::printTotals (bool interrupted)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    clearLineLocked();
+
+    const auto elapsed = (nowMs() - startedAt) / 1000.0;
+    std::cout << "Rendered " << written << " of " << total << " files ("
+              << juce::String (audioSecondsWritten, 1) << " s of audio in " << juce::String (elapsed, 1)
+              << " s)";
+    if (failures > 0)
+        std::cout << "; " << failures << (failures == 1 ? " file" : " files") << " failed";
+    if (interrupted)
+        std::cout << "; interrupted, " << (total - written - failures) << " not rendered";
+    std::cout << std::endl;
+}
+
+void BatchProgress::redrawLocked()
+{
+    if (!visible)
+        return;
+    lastDrawnAt = nowMs();
+
+    auto fractionOfBatch = static_cast<double> (written + failures);
+    juce::StringArray names;
+    for (const auto& [index, file] : active)
+    {
+        fractionOfBatch += file.fraction;
+        if (names.size() < kNamesShown)
+            names.add (file.name);
+    }
+    if (static_cast<int> (active.size()) > kNamesShown)
+        names.add ("...");
+    fractionOfBatch /= total;
+
+    const auto elapsed = (lastDrawnAt - startedAt) / 1000.0;
+    const auto timeLeft = fractionOfBatch > 0.0 ? elapsed * (1.0 - fractionOfBatch) / fractionOfBatch : 0.0;
+
+    std::cerr << "\r\x1b[K" << (written + failures) << "/" << total << " files done, "
+              << juce::roundToInt (100.0 * fractionOfBatch) << "%"
+              << (fractionOfBatch > 0.0 ? ", about " + minutesAndSeconds (timeLeft) + " left"
+                                        : juce::String())
+              << (names.isEmpty() ? juce::String() : "; working on " + names.joinIntoString (", "))
+              << std::flush;
+    lineShown = true;
+}
+
+void BatchProgress::clearLineLocked()
+{
+    if (lineShown)
+        std::cerr << "\r\x1b[K" << std::flush; // back to the line's start, and clear it
+    lineShown = false;
+}

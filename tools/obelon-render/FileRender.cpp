@@ -1,0 +1,121 @@
+#include "FileRender.h"
+
+#include "AudioFileIO.h"
+#include "DemoSignal.h"
+#include "FiniteOutput.h"
+#include "Interruption.h"
+#include "OversamplingModeNames.h"
+#include "ParameterSettings.h"
+#include "ProcessorSetup.h"
+#include "RenderPlot.h"
+#include "ToolError.h"
+
+namespace
+{
+juce::String channelsText (int numChannels)
+{
+    return numChannels == 1 ? "mono" : "stereo";
+}
+
+// The samples to render and what the summary calls them. It owns what `source` reads from, so it
+// stays where it was made.
+struct LoadedInput
+{
+    std::unique_ptr<AudioInput> file;
+    juce::AudioBuffer<float> demo;
+    RenderSource source;
+    juce::String description;
+};
+
+std::unique_ptr<LoadedInput> loadInput (const juce::File& file)
+{
+    auto input = std::make_unique<LoadedInput>();
+
+    if (file == juce::File())
+    {
+        input->demo = DemoSignal::generate();
+        const auto& demo = input->demo;
+        input->source = {DemoSignal::sampleRate, demo.getNumChannels(), demo.getNumSamples(),
+                         [&demo] (juce::AudioBuffer<float>& destination, juce::int64 position, int numSamples)
+                         {
+                             for (int channel = 0; channel < demo.getNumChannels(); ++channel)
+                                 destination.copyFrom (channel, 0, demo, channel, static_cast<int> (position),
+                                                       numSamples);
+                         }};
+        input->description = "the built-in demo signal (drums and bass, stereo)";
+    }
+    else
+    {
+        input->file = std::make_unique<AudioInput> (file);
+        auto& audio = *input->file;
+        const auto& reader = audio.getReader();
+        input->source = {reader.sampleRate, static_cast<int> (reader.numChannels), reader.lengthInSamples,
+                         [&audio] (juce::AudioBuffer<float>& destination, juce::int64 position,
+                                   int numSamples) { audio.read (destination, position, numSamples); }};
+        input->description = file.getFullPathName() + " (" + reader.getFormatName() + ", " +
+                             channelsText (input->source.numChannels) + ")";
+    }
+
+    return input;
+}
+
+} // namespace
+
+juce::StringArray ProcessorSettings::applyTo (NorrowAudioProcessor& processor) const
+{
+    if (state.has_value())
+        processor.setStateInformation (state->getData(), static_cast<int> (state->getSize()));
+    if (mode.has_value())
+        processor.currentOsMode = *mode; // prepareToPlay builds the oversampler for it
+    return ParameterSettings::apply (processor, parameters);
+}
+
+FileRenderReport renderFile (const FileJob& job, const ProcessorSettings& settings,
+                             const FileRenderOptions& options, const FileRenderCallbacks& callbacks)
+{
+    const auto input = loadInput (job.input);
+    const auto& source = input->source;
+    callbacks.started (static_cast<double> (source.lengthInSamples) / source.sampleRate);
+
+    auto processor = createProcessor (source.numChannels);
+    settings.applyTo (*processor);
+
+    PendingWavFile output (job.output, source.sampleRate, source.numChannels, options.floatOutput);
+    std::optional<PendingFile> plot;
+    if (job.plot != juce::File())
+        plot.emplace (job.plot);
+
+    auto renderSettings = options.render;
+    renderSettings.keepHistory = plot.has_value();
+
+    FileRenderReport report;
+    report.result = renderOffline (*processor, source, renderSettings,
+                                   {[&output] (const juce::AudioBuffer<float>& block, int start,
+                                               int numSamples) { output.write (block, start, numSamples); },
+                                    callbacks.progress, Interruption::requested});
+    if (Interruption::requested())
+        throw ToolError::interrupted();
+    checkFiniteOutput (report.result, source.sampleRate);
+
+    report.sourceDescription = input->description;
+    report.settingsDescription = ParameterSettings::describeValues (*processor) + ", mode " +
+                                 OversamplingModeNames::describe (processor->currentOsMode);
+    report.outputFormat = output.describeFormat();
+    report.output = job.output;
+    report.sampleRate = source.sampleRate;
+    report.lengthInSamples = source.lengthInSamples;
+
+    if (plot.has_value())
+        RenderPlot::write (
+            plot->getTemporaryFile(),
+            {job.input == juce::File() ? juce::String ("built-in demo") : job.input.getFileName(),
+             OversamplingModeNames::describe (processor->currentOsMode),
+             RenderPlot::describeSettings (*processor), RenderPlot::readCurveSettings (*processor),
+             source.sampleRate, renderSettings.blockSize},
+            report.result.history);
+
+    output.commit();
+    if (plot.has_value())
+        plot->commit();
+    return report;
+}

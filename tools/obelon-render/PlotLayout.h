@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// Where everything sits in the picture of a render, and how values map to pixels. The drawing and
+// the tests share it, so a test can look for the curve where the drawing put it.
+namespace PlotLayout
+{
+inline constexpr int width = 1200;
+inline constexpr int height = 800;
+
+// The three panels' plotting areas (inside their axes).
+inline const juce::Rectangle<float> levelsArea{90.0f, 110.0f, 690.0f, 340.0f};
+inline const juce::Rectangle<float> gainReductionArea{90.0f, 530.0f, 690.0f, 200.0f};
+inline const juce::Rectangle<float> curveArea{880.0f, 110.0f, 290.0f, 290.0f};
+
+// Level axis of the upper panel, in dBFS.
+inline constexpr float levelsTopDb = 6.0f;
+inline constexpr float levelsBottomDb = -72.0f;
+
+// Both axes of the static curve, in dB.
+inline constexpr float curveLowDb = -72.0f;
+inline constexpr float curveHighDb = 6.0f;
+
+// The gain-reduction axis runs from 0 dB near the top down to at least this, in whole steps.
+inline constexpr float minimumGainReductionRangeDb = 6.0f;
+
+// 0 dB sits this far below the panel's top edge, so that a trace of no reduction stays in sight.
+inline constexpr float gainReductionTopPadding = 4.0f;
+
+inline float mapRange (float value, float from, float to, float pixelFrom, float pixelTo)
+{
+    return pixelFrom + (value - from) / (to - from) * (pixelTo - pixelFrom);
+}
+
+inline float levelToY (float db)
+{
+    return mapRange (juce::jlimit (levelsBottomDb, levelsTopDb, db), levelsTopDb, levelsBottomDb,
+                     levelsArea.getY(), levelsArea.getBottom());
+}
+
+inline float gainReductionToY (float db, float rangeDb)
+{
+    return mapRange (juce::jlimit (0.0f, rangeDb, db), 0.0f, rangeDb,
+                     gainReductionArea.getY() + gainReductionTopPadding, gainReductionArea.getBottom());
+}
+
+inline float timeToX (const juce::Rectangle<float>& area, double seconds, double totalSeconds)
+{
+    return mapRange (static_cast<float> (seconds), 0.0f,
+                     static_cast<float> (juce::jmax (totalSeconds, 1.0e-9)), area.getX(), area.getRight());
+}
+
+// A point of the static curve: detector level in, gain computer out.
+inline juce::Point<float> curvePoint (float inDb, float outDb)
+{
+    return {mapRange (inDb, curveLowDb, curveHighDb, curveArea.getX(), curveArea.getRight()),
+            mapRange (outDb, curveLowDb, curveHighDb, curveArea.getBottom(), curveArea.getY())};
+}
+} // namespace PlotLayout

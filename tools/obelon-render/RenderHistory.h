@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+// The levels of every processed block, in order, for the picture of a render: peak and mean
+// square of the input and the output over all channels, and the gain reduction the processor's
+// meter published for the block.
+class RenderHistory
+{
+public:
+    struct Block
+    {
+        int numSamples = 0;
+        float inputPeak = 0.0f;
+        float inputMeanSquare = 0.0f;
+        float outputPeak = 0.0f;
+        float outputMeanSquare = 0.0f;
+        float gainReductionDb = 0.0f;
+    };
+
+    // A block is processed in place: its input is measured first, starting a new entry, and its
+    // output after, each over the range of the block the render uses.
+    void addInput (const juce::AudioBuffer<float>& input, int numSamples);
+    void addOutput (const juce::AudioBuffer<float>& output, int startSample, int numSamples,
+                    float gainReductionDb);
+
+    const std::vector<Block>& getBlocks() const noexcept { return blocks; }
+
+private:
+    std::vector<Block> blocks;
+};

@@ -1,0 +1,485 @@
+#include "RenderPlot.h"
+
+#include "JuceCompat.h"
+#include "PlotColours.h"
+#include "PlotLayout.h"
+#include "RubyCompressor.h"
+#include "ToolError.h"
+
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace
+{
+namespace Colours = PlotColours;
+
+constexpr float kTitleHeight = 28.0f;
+constexpr float kSubtitleHeight = 17.0f;
+constexpr float kPanelTitleHeight = 17.0f;
+constexpr float kLabelHeight = 14.0f;
+constexpr float kTraceThickness = 1.5f;
+constexpr float kCurveThickness = 2.5f;
+constexpr float kFillAlpha = 0.35f;
+constexpr float kMargin = 20.0f;
+constexpr float kTickLength = 5.0f;
+constexpr float kLevelGridStepDb = 12.0f;
+constexpr float kCurveGridStepDb = 12.0f;
+constexpr int kTargetTimeTicks = 8;
+constexpr double kMinutesFromSeconds = 120.0; // longer renders label time as m:ss
+
+// The host shows the values without units; the picture must make sense on its own.
+const std::map<juce::String, juce::String> kUnits{
+    {"threshold", " dB"}, {"ratio", ":1"}, {"attack", " ms"}, {"release", " ms"}, {"makeup", " dB"}};
+
+juce::Font font (float height, bool bold = false)
+{
+    return juce_compat::makeFont (height, bold ? juce::Font::bold : juce::Font::plain);
+}
+
+void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+               juce::Justification where, float height, juce::Colour colour, bool bold = false)
+{
+    g.setColour (colour);
+    g.setFont (font (height, bold));
+    g.drawText (text, area, where, false);
+}
+
+// Text turned a quarter to the left, for a vertical axis title centred on `centre`.
+void drawVerticalText (juce::Graphics& g, const juce::String& text, juce::Point<float> centre, float height)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (
+        juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, centre.x, centre.y));
+    drawText (g, text, {centre.x - 200.0f, centre.y - height / 2.0f, 400.0f, height},
+              juce::Justification::centred, height, Colours::text);
+}
+
+float decibels (float gain)
+{
+    return juce::Decibels::gainToDecibels (gain, PlotLayout::levelsBottomDb - 1.0f);
+}
+
+double niceTimeStep (double totalSeconds)
+{
+    static constexpr double steps[] = {0.05, 0.1,  0.2,   0.5,   1.0,   2.0,    5.0,    10.0,  15.0,
+                                       30.0, 60.0, 120.0, 300.0, 600.0, 1200.0, 1800.0, 3600.0};
+    for (const auto step : steps)
+        if (totalSeconds / step <= kTargetTimeTicks)
+            return step;
+    return steps[std::size (steps) - 1];
+}
+
+juce::String timeLabel (double seconds, double step, bool minutes)
+{
+    if (minutes)
+    {
+        const auto whole = juce::roundToInt (seconds);
+        return juce::String (whole / 60) + ":" + juce::String (whole % 60).paddedLeft ('0', 2);
+    }
+    const auto decimals = step < 0.1 ? 2 : step < 1.0 ? 1 : 0;
+    return juce::String (seconds, decimals);
+}
+
+// Horizontal grid, tick labels on the left, the area's frame, and time ticks along the bottom.
+void drawTimeAxis (juce::Graphics& g, const juce::Rectangle<float>& area, double totalSeconds)
+{
+    const auto minutes = totalSeconds > kMinutesFromSeconds;
+    const auto step = niceTimeStep (totalSeconds);
+    for (double t = 0.0; t <= totalSeconds + step * 1.0e-6; t += step)
+    {
+        const auto x = PlotLayout::timeToX (area, t, totalSeconds);
+        g.setColour (Colours::grid);
+        g.drawVerticalLine (juce::roundToInt (x), area.getY(), area.getBottom());
+        g.setColour (Colours::frame);
+        g.drawLine (x, area.getBottom(), x, area.getBottom() + kTickLength);
+        drawText (g, timeLabel (t, step, minutes),
+                  {x - 40.0f, area.getBottom() + kTickLength, 80.0f, kLabelHeight},
+                  juce::Justification::centredTop, kLabelHeight, Colours::text);
+    }
+    drawText (
+        g, minutes ? "Time (minutes:seconds)" : "Time (s)",
+        {area.getX(), area.getBottom() + kTickLength + kLabelHeight, area.getWidth(), kLabelHeight + 2.0f},
+        juce::Justification::centred, kLabelHeight, Colours::text);
+}
+
+void drawValueAxis (juce::Graphics& g, const juce::Rectangle<float>& area, float from, float to, float step,
+                    const std::function<float (float)>& toY, const juce::String& title)
+{
+    for (auto value = from; value <= to + step * 1.0e-3f; value += step)
+    {
+        const auto y = toY (value);
+        g.setColour (Colours::grid);
+        g.drawHorizontalLine (juce::roundToInt (y), area.getX(), area.getRight());
+        g.setColour (Colours::frame);
+        g.drawLine (area.getX() - kTickLength, y, area.getX(), y);
+        drawText (g, juce::String (juce::roundToInt (value)),
+                  {area.getX() - 50.0f, y - kLabelHeight / 2.0f, 50.0f - kTickLength - 2.0f, kLabelHeight},
+                  juce::Justification::centredRight, kLabelHeight, Colours::text);
+    }
+    drawVerticalText (g, title, {area.getX() - 62.0f, area.getCentreY()}, kLabelHeight);
+}
+
+void drawFrame (juce::Graphics& g, const juce::Rectangle<float>& area)
+{
+    g.setColour (Colours::frame);
+    g.drawRect (area, 1.0f);
+}
+
+// The blocks that fall into each pixel column, reduced to one value per column.
+struct Column
+{
+    float x = 0.0f;
+    float inputPeak = 0.0f;
+    float inputRms = 0.0f;
+    float outputPeak = 0.0f;
+    float outputRms = 0.0f;
+    float gainReductionDb = 0.0f;
+};
+
+std::vector<Column> reduceToColumns (const RenderHistory& history, const juce::Rectangle<float>& area)
+{
+    const auto& blocks = history.getBlocks();
+    const auto numColumns = static_cast<size_t> (area.getWidth());
+    std::vector<Column> columns;
+    if (blocks.empty())
+        return columns;
+
+    const auto perColumn = juce::jmax<size_t> (1, (blocks.size() + numColumns - 1) / numColumns);
+    for (size_t first = 0; first < blocks.size(); first += perColumn)
+    {
+        const auto last = juce::jmin (blocks.size(), first + perColumn);
+        Column column;
+        double inputSquares = 0.0;
+        double outputSquares = 0.0;
+        double samples = 0.0;
+        for (auto i = first; i < last; ++i)
+        {
+            const auto& block = blocks[i];
+            column.inputPeak = juce::jmax (column.inputPeak, block.inputPeak);
+            column.outputPeak = juce::jmax (column.outputPeak, block.outputPeak);
+            column.gainReductionDb = juce::jmax (column.gainReductionDb, block.gainReductionDb);
+            inputSquares += static_cast<double> (block.inputMeanSquare) * block.numSamples;
+            outputSquares += static_cast<double> (block.outputMeanSquare) * block.numSamples;
+            samples += block.numSamples;
+        }
+        if (samples > 0.0)
+        {
+            column.inputRms = static_cast<float> (std::sqrt (inputSquares / samples));
+            column.outputRms = static_cast<float> (std::sqrt (outputSquares / samples));
+        }
+        column.x =
+            area.getX() + area.getWidth() * static_cast<float> (static_cast<double> (first + last) / 2.0 /
+                                                                static_cast<double> (blocks.size()));
+        columns.push_back (column);
+    }
+    return columns;
+}
+
+void strokeTrace (juce::Graphics& g, const std::vector<Column>& columns, juce::Colour colour,
+                  const std::function<float (const Column&)>& toY)
+{
+    if (columns.empty())
+        return;
+    juce::Path path;
+    path.startNewSubPath (columns.front().x, toY (columns.front()));
+    for (const auto& column : columns)
+        path.lineTo (column.x, toY (column));
+    g.setColour (colour);
+    g.strokePath (path, juce::PathStrokeType (kTraceThickness));
+}
+
+void drawLegend (juce::Graphics& g, juce::Point<float> start,
+                 const std::vector<std::pair<juce::Colour, juce::String>>& entries)
+{
+    auto x = start.x;
+    for (const auto& [colour, name] : entries)
+    {
+        g.setColour (colour);
+        g.fillRect (x, start.y + kLabelHeight / 2.0f - 1.5f, 18.0f, 3.0f);
+        const auto textWidth = juce_compat::stringWidth (font (kLabelHeight), name) + 6.0f;
+        drawText (g, name, {x + 22.0f, start.y, textWidth, kLabelHeight}, juce::Justification::centredLeft,
+                  kLabelHeight, Colours::text);
+        x += 22.0f + textWidth + 14.0f;
+    }
+}
+
+void drawLevels (juce::Graphics& g, const std::vector<Column>& columns, double totalSeconds)
+{
+    const auto& area = PlotLayout::levelsArea;
+    drawText (
+        g, "Level over time: input and output, peak and RMS",
+        {area.getX(), area.getY() - 2.0f * kPanelTitleHeight - 6.0f, area.getWidth(), kPanelTitleHeight},
+        juce::Justification::centredLeft, kPanelTitleHeight, Colours::text, true);
+    drawLegend (g, {area.getX(), area.getY() - kPanelTitleHeight - 2.0f},
+                {{Colours::inputPeak, "input peak"},
+                 {Colours::inputRms, "input RMS"},
+                 {Colours::outputPeak, "output peak"},
+                 {Colours::outputRms, "output RMS"}});
+
+    drawValueAxis (g, area, PlotLayout::levelsBottomDb, 0.0f, kLevelGridStepDb, PlotLayout::levelToY,
+                   "Level (dBFS)");
+    drawTimeAxis (g, area, totalSeconds);
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area.toNearestInt());
+    const auto level = [] (float gain) { return PlotLayout::levelToY (decibels (gain)); };
+    strokeTrace (g, columns, Colours::inputPeak, [&] (const Column& c) { return level (c.inputPeak); });
+    strokeTrace (g, columns, Colours::outputPeak, [&] (const Column& c) { return level (c.outputPeak); });
+    strokeTrace (g, columns, Colours::inputRms, [&] (const Column& c) { return level (c.inputRms); });
+    strokeTrace (g, columns, Colours::outputRms, [&] (const Column& c) { return level (c.outputRms); });
+    drawFrame (g, area);
+}
+
+void drawGainReduction (juce::Graphics& g, const std::vector<Column>& columns, double totalSeconds,
+                        float rangeDb, int blockSize)
+{
+    const auto& area = PlotLayout::gainReductionArea;
+    drawText (g,
+              "Gain reduction over time, as the meter reads it (mean of each " + juce::String (blockSize) +
+                  "-sample block)",
+              {area.getX(), area.getY() - kPanelTitleHeight - 8.0f, area.getWidth(), kPanelTitleHeight},
+              juce::Justification::centredLeft, kPanelTitleHeight, Colours::text, true);
+
+    const auto toY = [rangeDb] (float db) { return PlotLayout::gainReductionToY (db, rangeDb); };
+    const auto step = rangeDb <= 12.0f ? 2.0f : rangeDb <= 30.0f ? 6.0f : 12.0f;
+    drawValueAxis (g, area, 0.0f, rangeDb, step, toY, "Gain reduction (dB)");
+    drawTimeAxis (g, area, totalSeconds);
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area.toNearestInt());
+    if (!columns.empty())
+    {
+        juce::Path fill;
+        fill.startNewSubPath (columns.front().x, toY (0.0f));
+        for (const auto& column : columns)
+            fill.lineTo (column.x, toY (column.gainReductionDb));
+        fill.lineTo (columns.back().x, toY (0.0f));
+        fill.closeSubPath();
+        g.setColour (Colours::gainReduction.withAlpha (kFillAlpha));
+        g.fillPath (fill);
+    }
+    strokeTrace (g, columns, Colours::gainReduction,
+                 [&] (const Column& c) { return toY (c.gainReductionDb); });
+    drawFrame (g, area);
+}
+
+// The part of the curve between no reduction and the full ratio: the soft knee, in dB of overshoot.
+juce::Range<float> kneeOf (const RenderPlot::CurveSettings& curve)
+{
+    constexpr float searchDb = 24.0f;
+    constexpr float stepDb = 0.01f;
+    constexpr float toleranceDb = 1.0e-4f;
+    juce::Range<float> knee;
+    auto start = std::optional<float>();
+    for (auto over = -searchDb; over <= searchDb; over += stepDb)
+    {
+        const auto reduction = RubyModel::gainReductionForOvershoot (over, curve.ratio);
+        if (!start.has_value() && reduction > 0.0f)
+            start = over;
+        if (start.has_value() && over > 0.0f &&
+            std::abs (reduction - (over - over / curve.ratio)) < toleranceDb)
+            return {*start, over};
+    }
+    return knee;
+}
+
+void drawCurve (juce::Graphics& g, const RenderPlot::CurveSettings& curve)
+{
+    using PlotLayout::curvePoint;
+    const auto& area = PlotLayout::curveArea;
+    drawText (g, "Static curve of these settings",
+              {area.getX() - 60.0f, area.getY() - kPanelTitleHeight - 8.0f, area.getWidth() + 60.0f,
+               kPanelTitleHeight},
+              juce::Justification::centredLeft, kPanelTitleHeight, Colours::text, true);
+
+    for (auto db = PlotLayout::curveLowDb; db <= PlotLayout::curveHighDb; db += kCurveGridStepDb)
+    {
+        const auto p = curvePoint (db, db);
+        g.setColour (Colours::grid);
+        g.drawVerticalLine (juce::roundToInt (p.x), area.getY(), area.getBottom());
+        g.drawHorizontalLine (juce::roundToInt (p.y), area.getX(), area.getRight());
+        drawText (g, juce::String (juce::roundToInt (db)),
+                  {p.x - 20.0f, area.getBottom() + 3.0f, 40.0f, kLabelHeight},
+                  juce::Justification::centredTop, kLabelHeight, Colours::text);
+        drawText (g, juce::String (juce::roundToInt (db)),
+                  {area.getX() - 40.0f, p.y - kLabelHeight / 2.0f, 36.0f, kLabelHeight},
+                  juce::Justification::centredRight, kLabelHeight, Colours::text);
+    }
+    drawText (g, "Detector level in (dB)",
+              {area.getX(), area.getBottom() + kLabelHeight + 4.0f, area.getWidth(), kLabelHeight + 2.0f},
+              juce::Justification::centred, kLabelHeight, Colours::text);
+    drawVerticalText (g, "Gain computer out (dB)", {area.getX() - 52.0f, area.getCentreY()}, kLabelHeight);
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area.toNearestInt());
+
+    // Shaded knee, the threshold, and the 1:1 line of no compression, under the curve.
+    const auto knee = kneeOf (curve);
+    if (!knee.isEmpty())
+    {
+        const auto left = curvePoint (curve.thresholdDb + knee.getStart(), 0.0f).x;
+        const auto right = curvePoint (curve.thresholdDb + knee.getEnd(), 0.0f).x;
+        g.setColour (Colours::threshold.withAlpha (0.12f));
+        g.fillRect (left, area.getY(), right - left, area.getHeight());
+    }
+
+    const auto low = curvePoint (PlotLayout::curveLowDb, PlotLayout::curveLowDb);
+    const auto high = curvePoint (PlotLayout::curveHighDb, PlotLayout::curveHighDb);
+    const float dashes[] = {5.0f, 4.0f};
+    g.setColour (Colours::unity);
+    g.drawDashedLine ({low, high}, dashes, 2, 1.0f);
+
+    const auto thresholdX = curvePoint (curve.thresholdDb, 0.0f).x;
+    g.setColour (Colours::threshold);
+    g.drawDashedLine ({thresholdX, area.getY(), thresholdX, area.getBottom()}, dashes, 2, 1.5f);
+
+    constexpr float stepDb = 0.1f;
+    juce::Path path;
+    path.startNewSubPath (curvePoint (PlotLayout::curveLowDb,
+                                      RenderPlot::gainComputerOutputDb (curve, PlotLayout::curveLowDb)));
+    for (auto in = PlotLayout::curveLowDb + stepDb; in <= PlotLayout::curveHighDb + stepDb / 2.0f;
+         in += stepDb)
+        path.lineTo (curvePoint (in, RenderPlot::gainComputerOutputDb (curve, in)));
+    g.setColour (Colours::curve);
+    g.strokePath (path, juce::PathStrokeType (kCurveThickness));
+    drawFrame (g, area);
+}
+
+// What the curve panel's lines are, under its axis.
+void drawCurveLegend (juce::Graphics& g, const RenderPlot::CurveSettings& curve)
+{
+    const auto& area = PlotLayout::curveArea;
+    const auto knee = kneeOf (curve);
+    auto line = juce::Rectangle<float> (area.getX() - 60.0f, area.getBottom() + 2.0f * kLabelHeight + 14.0f,
+                                        area.getWidth() + 60.0f, kLabelHeight);
+    const auto next = [&line] { line.translate (0.0f, kLabelHeight + 3.0f); };
+
+    drawText (g, "green: the curve, ratio " + juce::String (curve.ratio, 2) + ":1", line,
+              juce::Justification::centredLeft, kLabelHeight, Colours::curve, true);
+    next();
+    drawText (g, "orange dashes: threshold " + juce::String (curve.thresholdDb, 1) + " dB", line,
+              juce::Justification::centredLeft, kLabelHeight, Colours::threshold, true);
+    next();
+    if (!knee.isEmpty())
+    {
+        drawText (g,
+                  "shaded: the soft knee, " + juce::String (juce::roundToInt (knee.getLength())) + " dB wide",
+                  line, juce::Justification::centredLeft, kLabelHeight, Colours::quietText);
+        next();
+    }
+    drawText (g, "grey dashes: 1:1, no compression", line, juce::Justification::centredLeft, kLabelHeight,
+              Colours::quietText);
+}
+
+void drawExplanation (juce::Graphics& g)
+{
+    const auto& curve = PlotLayout::curveArea;
+    constexpr float top = 130.0f; // below the curve's axis and its legend
+    const auto area =
+        juce::Rectangle<float> (curve.getX() - 60.0f, curve.getBottom() + top, curve.getWidth() + 60.0f,
+                                PlotLayout::gainReductionArea.getBottom() + 30.0f - curve.getBottom() - top);
+    const juce::String text =
+        "How to read this picture\n\n"
+        "Left, top: how loud the file is over time, before (blue) and after (orange, red) the compressor. "
+        "Peak is the loudest sample, RMS the average loudness; 0 dBFS is full scale.\n\n"
+        "Left, bottom: by how much the compressor turned the level down at each moment; deeper means more "
+        "compression, 0 dB means none.\n\n"
+        "Right: what the compressor does to a steady level. Below the threshold the output follows the "
+        "input (1:1); above it, every 'ratio' dB more in gives 1 dB more out. The tube stage, mix and "
+        "makeup gain come after this curve.";
+    g.setColour (Colours::quietText);
+    g.setFont (font (kLabelHeight));
+    g.drawFittedText (text, area.toNearestInt(), juce::Justification::topLeft, 30, 1.0f);
+}
+} // namespace
+
+RenderPlot::CurveSettings RenderPlot::readCurveSettings (juce::AudioProcessor& processor)
+{
+    CurveSettings curve;
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            const auto value = ranged->convertFrom0to1 (ranged->getValue());
+            if (ranged->getParameterID() == "threshold")
+                curve.thresholdDb = value;
+            else if (ranged->getParameterID() == "ratio")
+                curve.ratio = value;
+        }
+    return curve;
+}
+
+juce::String RenderPlot::describeSettings (juce::AudioProcessor& processor)
+{
+    juce::StringArray values;
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            const auto unit = kUnits.find (ranged->getParameterID());
+            values.add (ranged->getName (64).toLowerCase() + " " + ranged->getCurrentValueAsText() +
+                        (unit != kUnits.end() ? unit->second : juce::String()));
+        }
+    return values.joinIntoString (", ");
+}
+
+float RenderPlot::gainComputerOutputDb (const CurveSettings& curve, float detectorLevelDb)
+{
+    return detectorLevelDb -
+           RubyModel::gainReductionForOvershoot (detectorLevelDb - curve.thresholdDb, curve.ratio);
+}
+
+float RenderPlot::gainReductionRangeDb (const RenderHistory& history)
+{
+    auto deepest = 0.0f;
+    for (const auto& block : history.getBlocks())
+        deepest = juce::jmax (deepest, block.gainReductionDb);
+    const auto step = PlotLayout::minimumGainReductionRangeDb;
+    return juce::jmax (step, std::ceil (deepest / step) * step);
+}
+
+juce::Image RenderPlot::draw (const Details& details, const RenderHistory& history)
+{
+    // Batch workers draw their pictures one at a time: JUCE's font cache and FreeType are shared.
+    static std::mutex drawing;
+    const std::lock_guard<std::mutex> guard (drawing);
+
+    juce::Image image (juce::Image::RGB, PlotLayout::width, PlotLayout::height, true);
+    juce::Graphics g (image);
+    g.fillAll (Colours::background);
+
+    const auto full = juce::Rectangle<float> (0.0f, 0.0f, static_cast<float> (PlotLayout::width),
+                                              static_cast<float> (PlotLayout::height))
+                          .reduced (kMargin, 12.0f);
+    drawText (g, details.fileName + "  -  VEK Obelon Tube Compressor, mode " + details.mode,
+              full.withHeight (kTitleHeight), juce::Justification::centredLeft, kTitleHeight * 0.8f,
+              Colours::text, true);
+    drawText (g, details.settings, full.withTrimmedTop (kTitleHeight).withHeight (kSubtitleHeight),
+              juce::Justification::centredLeft, kSubtitleHeight * 0.85f, Colours::quietText);
+
+    juce::int64 samples = 0;
+    for (const auto& block : history.getBlocks())
+        samples += block.numSamples;
+    const auto totalSeconds =
+        details.sampleRate > 0.0 ? static_cast<double> (samples) / details.sampleRate : 0.0;
+
+    const auto levelColumns = reduceToColumns (history, PlotLayout::levelsArea);
+    const auto reductionColumns = reduceToColumns (history, PlotLayout::gainReductionArea);
+    drawLevels (g, levelColumns, totalSeconds);
+    drawGainReduction (g, reductionColumns, totalSeconds, gainReductionRangeDb (history), details.blockSize);
+    drawCurve (g, details.curve);
+    drawCurveLegend (g, details.curve);
+    drawExplanation (g);
+    return image;
+}
+
+void RenderPlot::write (const juce::File& file, const Details& details, const RenderHistory& history)
+{
+    const auto image = draw (details, history);
+    juce::FileOutputStream stream (file);
+    const auto encoded = stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+    stream.flush();
+    if (!encoded || stream.getStatus().failed())
+        throw ToolError::file ("cannot write the picture '" + file.getFullPathName() +
+                               "': " + stream.getStatus().getErrorMessage());
+}
