@@ -1,5 +1,7 @@
 #include "HostedPlugin.h"
 
+#include "JuceCompat.h"
+
 namespace HostedPlugin
 {
 namespace
@@ -51,7 +53,7 @@ const char* formatName (Format format)
 
 Host::Host()
 {
-    formats.addDefaultFormats();
+    juce_compat::addDefaultFormats (formats);
 }
 
 juce::AudioPluginFormat* Host::findFormat (Format format) const
