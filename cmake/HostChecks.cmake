@@ -46,6 +46,8 @@ target_sources(ObelonHostTests PRIVATE
     tests/TestMain.cpp
     tests/hosts/HostedPlugin.cpp
     tests/hosts/RealHostTests.cpp)
+# For JuceCompat.h alone: the host program does not use the plug-in's own code.
+target_include_directories(ObelonHostTests PRIVATE source)
 target_compile_definitions(ObelonHostTests PRIVATE
     JUCE_PLUGINHOST_VST3=1
     JUCE_PLUGINHOST_LV2=1

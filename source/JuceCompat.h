@@ -5,6 +5,21 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+// The audio parts only where their modules are linked: the real-host checks have no audio formats.
+#if JUCE_MODULE_AVAILABLE_juce_audio_formats
+#include <juce_audio_formats/juce_audio_formats.h>
+#endif
+#if JUCE_MODULE_AVAILABLE_juce_audio_processors
+#include <juce_audio_processors/juce_audio_processors.h>
+#endif
+
+#include <memory>
+
+// JUCE 8.0.9 gave AudioFormat's writers an options object and moved the plug-in formats out of
+// AudioPluginFormatManager.
+#define OBELON_JUCE_8_0_9_OR_LATER                                                                           \
+    (JUCE_MAJOR_VERSION > 8 || (JUCE_MAJOR_VERSION == 8 && (JUCE_MINOR_VERSION > 0 || JUCE_BUILDNUMBER >= 9)))
+
 namespace juce_compat
 {
 inline juce::Font makeFont (float height, int styleFlags = juce::Font::plain)
@@ -24,4 +39,39 @@ inline float stringWidth (const juce::Font& font, const juce::String& text)
     return font.getStringWidthFloat (text);
 #endif
 }
+
+#if JUCE_MODULE_AVAILABLE_juce_audio_formats
+// A writer that owns the stream, or nullptr (and the stream closed) when the format cannot take
+// these settings. No metadata; 32-bit WAV samples are floats with both versions.
+inline std::unique_ptr<juce::AudioFormatWriter> createWriterFor (juce::AudioFormat& format,
+                                                                 std::unique_ptr<juce::OutputStream> stream,
+                                                                 double sampleRate, int numChannels,
+                                                                 int bitsPerSample)
+{
+#if OBELON_JUCE_8_0_9_OR_LATER
+    return format.createWriterFor (stream, juce::AudioFormatWriterOptions{}
+                                               .withSampleRate (sampleRate)
+                                               .withNumChannels (numChannels)
+                                               .withBitsPerSample (bitsPerSample));
+#else
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
+        stream.get(), sampleRate, static_cast<unsigned int> (numChannels), bitsPerSample, {}, 0));
+    if (writer != nullptr)
+        stream.release(); // the writer deletes it
+    return writer;
+#endif
+}
+#endif
+
+#if JUCE_MODULE_AVAILABLE_juce_audio_processors
+// Every plug-in format this build of JUCE can host (those switched on with JUCE_PLUGINHOST_...).
+inline void addDefaultFormats (juce::AudioPluginFormatManager& formats)
+{
+#if OBELON_JUCE_8_0_9_OR_LATER
+    juce::addDefaultFormatsToManager (formats);
+#else
+    formats.addDefaultFormats();
+#endif
+}
+#endif
 } // namespace juce_compat

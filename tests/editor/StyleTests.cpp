@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 namespace
 {
@@ -211,6 +213,33 @@ float inkCentre (const juce::Image& image)
     return weight > 0.0 ? static_cast<float> (sum / weight) : -1.0f;
 }
 
+// The text's well-covered pixels (half covered or more), and the most any of their channels strays
+// from `colour`. The faint antialiased edges are left out: un-premultiplying them blurs the colour.
+struct Ink
+{
+    int pixels = 0;
+    int largestDeviation = 0;
+};
+
+Ink inkAgainst (const juce::Image& image, juce::Colour colour)
+{
+    Ink ink;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            if (pixel.getAlpha() < 128)
+                continue;
+
+            ++ink.pixels;
+            for (const auto& [actual, wanted] : {std::pair{pixel.getRed(), colour.getRed()},
+                                                 {pixel.getGreen(), colour.getGreen()},
+                                                 {pixel.getBlue(), colour.getBlue()}})
+                ink.largestDeviation = std::max (ink.largestDeviation, std::abs (actual - wanted));
+        }
+    return ink;
+}
+
 TEST (SmallTextStyle, DrawsOnlyItsTextInItsOwnColourShifted)
 {
     SmallTextButtonLookAndFeel style;
@@ -222,7 +251,11 @@ TEST (SmallTextStyle, DrawsOnlyItsTextInItsOwnColourShifted)
     const auto image = paintButton (button, 120, 30);
     EXPECT_NEAR (inkCentre (image), 60.0f - 24.0f, 2.0f);
 
-    EXPECT_EQ (brightestRed (image), 211) << "light grey text, no background";
+    // Small text need not cover any pixel fully (JUCE 8 draws glyphs unhinted), so the colour is read
+    // from the well-covered ones.
+    const auto ink = inkAgainst (image, juce::Colours::lightgrey);
+    EXPECT_GE (ink.pixels, 20) << "the text is drawn";
+    EXPECT_LE (ink.largestDeviation, 2) << "light grey text (the off colour, although on), no background";
     EXPECT_EQ (image.getPixelAt (110, 2).getAlpha(), 0);
     button.setLookAndFeel (nullptr);
 }

@@ -1,5 +1,7 @@
 #include "HostedPlugin.h"
 
+#include "JuceCompat.h"
+
 namespace HostedPlugin
 {
 namespace
@@ -66,7 +68,7 @@ juce::File binaryUnderTest (Format format)
 
 Host::Host()
 {
-    formats.addDefaultFormats();
+    juce_compat::addDefaultFormats (formats);
 }
 
 juce::AudioPluginFormat* Host::findFormat (Format format) const

@@ -340,7 +340,7 @@ TEST_P (RealHost, StateSavedByOneInstanceRestoresIntoAnother)
         auto* copy = restored->getParameters()[i];
         EXPECT_EQ (copy->getText (copy->getValue(), 100), original->getText (original->getValue(), 100))
             << original->getName (100);
-        movedFromDefault += copy->getValue() != copy->getDefaultValue() ? 1 : 0;
+        movedFromDefault += juce::approximatelyEqual (copy->getValue(), copy->getDefaultValue()) ? 0 : 1;
     }
     EXPECT_GE (movedFromDefault, 6) << "the case's settings reached the host";
 }

@@ -1,5 +1,6 @@
 #include "RenderTestFiles.h"
 
+#include "JuceCompat.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -75,11 +76,9 @@ void writeAudioFile (const juce::File& file, const juce::AudioBuffer<float>& buf
     auto stream = std::make_unique<juce::FileOutputStream> (file);
     ASSERT_TRUE (stream->openedOk());
 
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        format->createWriterFor (stream.get(), sampleRate,
-                                 static_cast<unsigned int> (buffer.getNumChannels()), bitsFor (kind), {}, 0));
+    const auto writer = juce_compat::createWriterFor (*format, std::move (stream), sampleRate,
+                                                      buffer.getNumChannels(), bitsFor (kind));
     ASSERT_NE (writer, nullptr);
-    stream.release();
     ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
 }
 

@@ -1,5 +1,6 @@
 #include "AudioFileIO.h"
 
+#include "JuceCompat.h"
 #include "OutputPaths.h"
 #include "ShortReadCounter.h"
 #include "ToolError.h"
@@ -114,14 +115,15 @@ PendingWavFile::PendingWavFile (const juce::File& destination, double sampleRate
     if (output->failedToOpen())
         fail (output->getStatus().getErrorMessage());
 
+    auto* const opened = output.get();
     juce::WavAudioFormat wav;
-    writer.reset (wav.createWriterFor (output.get(), sampleRate, static_cast<unsigned int> (numChannels),
-                                       floatSamples ? kFloatBits : kIntegerBits, {}, 0));
+    writer = juce_compat::createWriterFor (wav, std::move (output), sampleRate, numChannels,
+                                           floatSamples ? kFloatBits : kIntegerBits);
     if (writer == nullptr)
         fail ("a WAV file cannot hold " + juce::String (numChannels) + " channels at " +
               juce::String (sampleRate) + " Hz");
 
-    stream = output.release();
+    stream = opened;
 }
 
 // The writer (and with it the stream) must be closed before PendingFile removes the file.

@@ -78,13 +78,14 @@ juce::String setNumber (juce::RangedAudioParameter& parameter, const juce::Strin
 
     const auto requested = percent ? *number / 100.0 : *number;
     const auto& range = parameter.getNormalisableRange();
-    const auto clamped =
-        juce::jlimit (static_cast<double> (range.start), static_cast<double> (range.end), requested);
+    const auto lowest = static_cast<double> (range.start);
+    const auto highest = static_cast<double> (range.end);
+    const auto clamped = juce::jlimit (lowest, highest, requested);
 
     // The parameter snaps the value to its step as it stores it, as with a host's text entry.
     parameter.setValueNotifyingHost (parameter.convertTo0to1 (static_cast<float> (clamped)));
 
-    if (clamped == requested)
+    if (requested >= lowest && requested <= highest)
         return {};
 
     auto note = "--" + parameter.getParameterID() + " " + text.trim() + " is outside " +
