@@ -58,7 +58,6 @@ struct SettingsCase
 {
     const char* name;
     std::vector<const char*> arguments;
-    bool byteForByte;
 };
 
 void PrintTo (const SettingsCase& c, std::ostream* os)
@@ -70,9 +69,8 @@ class BatchEqualsSingle : public BatchRender, public ::testing::WithParamInterfa
 {
 };
 
-// Every file of a batch on two threads is the file rendered alone. With the dry signal only, the
-// bytes are the same; through the tube stage each processor draws its own noise, so the samples
-// agree to that noise's level.
+// Every file of a batch on two threads is the file rendered alone, byte for byte: each file has a
+// processor of its own, and a prepared processor always starts its noise from the same seed.
 TEST_P (BatchEqualsSingle, FileByFile)
 {
     const auto& c = GetParam();
@@ -100,32 +98,20 @@ TEST_P (BatchEqualsSingle, FileByFile)
             << batch.output;
         EXPECT_TRUE (batchFile.withFileExtension ("png").existsAsFile());
 
-        if (c.byteForByte)
-        {
-            juce::MemoryBlock fromBatch;
-            juce::MemoryBlock fromAlone;
-            ASSERT_TRUE (batchFile.loadFileAsData (fromBatch));
-            ASSERT_TRUE (scratch.file ("alone.wav").loadFileAsData (fromAlone));
-            EXPECT_TRUE (fromBatch == fromAlone);
-        }
-        else
-        {
-            const auto fromBatch = readAudioFile (batchFile);
-            const auto fromAlone = readAudioFile (scratch.file ("alone.wav"));
-            EXPECT_EQ (fromBatch.sampleRate, input.sampleRate);
-            ASSERT_EQ (fromBatch.samples.getNumChannels(), input.channels);
-            ASSERT_EQ (fromBatch.samples.getNumSamples(), fromAlone.samples.getNumSamples());
-            EXPECT_LT (testing_helpers::maxAbsDifference (fromBatch.samples, fromAlone.samples),
-                       kRenderNoiseFloor + kInteger24Step);
-        }
+        juce::MemoryBlock fromBatch;
+        juce::MemoryBlock fromAlone;
+        ASSERT_TRUE (batchFile.loadFileAsData (fromBatch));
+        ASSERT_TRUE (scratch.file ("alone.wav").loadFileAsData (fromAlone));
+        EXPECT_TRUE (fromBatch == fromAlone);
     }
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P (RenderTool, BatchEqualsSingle, ::testing::Values (
-    SettingsCase { "DrySignalBytes", { "--mix", "0" }, true },
-    SettingsCase { "DrySignalFloatBytes", { "--mix", "0", "--float" }, true },
-    SettingsCase { "CompressedSamples", { "--mix", "90%" }, false }));
+    SettingsCase { "DrySignal", { "--mix", "0" } },
+    SettingsCase { "DrySignalFloat", { "--mix", "0", "--float" } },
+    SettingsCase { "Compressed", { "--mix", "90%" } },
+    SettingsCase { "CompressedFloat", { "--mix", "90%", "--float" } }));
 // clang-format on
 
 // One file that cannot be read: it is named with its reason, the others are written, and the
