@@ -47,7 +47,7 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
 
     setLookAndFeel (&fancyBubbleLookAndFeel);
 
-    uiScale = static_cast<float> (processorRef.uiScale);
+    uiScale = static_cast<float> (processorRef.uiScale.load());
     setSizeForScale();
 
     backgroundImage = decode (panelBackground);
@@ -101,7 +101,7 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
         addAndMakeVisible (*button);
     }
 
-    showModeOnButtons (processorRef.currentOsMode);
+    showModeOnButtons (processorRef.currentOsMode.load());
 
     sizeButton.setButtonText (kSizeChoices[0].label);
     sizeButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
@@ -112,7 +112,7 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     aboutButton.setLookAndFeel (&smallTextButtonLookAndFeel);
     sizeButton.onClick = [this] { showSizeMenu(); };
 
-    sizeButton.setButtonText (scaleLabel (static_cast<float> (processorRef.uiScale)));
+    sizeButton.setButtonText (scaleLabel (static_cast<float> (processorRef.uiScale.load())));
 
     aboutButton.setButtonText ("ABOUT");
     aboutButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
@@ -120,7 +120,7 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     addAndMakeVisible (aboutButton);
     aboutButton.onClick = [this] { showAboutBox(); };
 
-    showModeOnButtons (processorRef.currentOsMode);
+    showModeOnButtons (processorRef.currentOsMode.load());
     startTimer (kTimerIntervalMs);
 }
 
@@ -331,7 +331,7 @@ void NorrowAudioProcessorEditor::selectOversamplingMode (int mode)
 {
     processorRef.currentOsMode = mode;
     processorRef.updateOversamplingMode();
-    showModeOnButtons (processorRef.currentOsMode);
+    showModeOnButtons (processorRef.currentOsMode.load());
 }
 
 void NorrowAudioProcessorEditor::showModeOnButtons (int mode)

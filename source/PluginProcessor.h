@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LatencyDelay.h"
+#include "OversamplingModes.h"
 #include "RubyCompressor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -55,8 +56,10 @@ public:
     // Longest slice the oversampler is prepared for; longer host blocks are processed in slices.
     static constexpr int maxSliceSamples = 8192;
 
-    double uiScale = 1.0;
-    int currentOsMode = -1;
+    // The window writes these on the message thread while a host thread may save or restore the
+    // state; the audio thread never reads them.
+    std::atomic<double> uiScale{1.0};
+    std::atomic<int> currentOsMode{OversamplingModes::normal};
 
 private:
     struct ParameterValues

@@ -23,8 +23,8 @@ double sanitisedUiScale (double scale)
 void NorrowAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const auto xml = parameters.copyState().createXml();
-    xml->setAttribute (kOsModeAttribute, currentOsMode);
-    xml->setAttribute (kUiScaleAttribute, uiScale);
+    xml->setAttribute (kOsModeAttribute, currentOsMode.load());
+    xml->setAttribute (kUiScaleAttribute, uiScale.load());
 
     juce::MemoryOutputStream stream (destData, true);
     xml->writeTo (stream);

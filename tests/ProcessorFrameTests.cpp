@@ -56,8 +56,8 @@ TEST (ProcessorFrame, FixedAnswersToTheHost)
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (processor.getMainBusNumInputChannels(), 2);
-    EXPECT_EQ (processor.currentOsMode, -1);
-    EXPECT_EQ (processor.uiScale, 1.0);
+    EXPECT_EQ (processor.currentOsMode.load(), -1);
+    EXPECT_EQ (processor.uiScale.load(), 1.0);
     EXPECT_EQ (processor.meterGainReductionDb.load(), 0.0f);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());

@@ -78,8 +78,8 @@ TEST (State, EveryValueRoundTrips)
             const auto id = dynamic_cast<const juce::RangedAudioParameter*> (parameter)->getParameterID();
             EXPECT_EQ (valueOf (restored, id.toRawUTF8()), valueOf (source, id.toRawUTF8())) << id;
         }
-        EXPECT_EQ (restored.currentOsMode, 1);
-        EXPECT_EQ (restored.uiScale, scale);
+        EXPECT_EQ (restored.currentOsMode.load(), 1);
+        EXPECT_EQ (restored.uiScale.load(), scale);
         EXPECT_EQ (saveState (restored), block) << "a restored state saves the same bytes";
     }
 }
@@ -113,8 +113,8 @@ TEST_P (LenientLoading, RestoresWhatItCanAndRebuilds)
 
     loadState (*processor, c.document);
 
-    EXPECT_EQ (processor->currentOsMode, c.expectedMode);
-    EXPECT_EQ (processor->uiScale, c.expectedScale);
+    EXPECT_EQ (processor->currentOsMode.load(), c.expectedMode);
+    EXPECT_EQ (processor->uiScale.load(), c.expectedScale);
     EXPECT_EQ (valueOf (*processor, "threshold"), c.parametersReset ? -12.0f : -40.0f);
     EXPECT_EQ (valueOf (*processor, "mix"), c.parametersReset ? 1.0f : 0.5f);
     // The rebuild always happens: a 2x mode reports the 2x latency.
@@ -179,16 +179,16 @@ TEST (State, NegativeOrNullSizeReadsNothing)
     const juce::String document ("<PARAMETERS currentOsMode=\"1\" uiScale=\"2\"/>");
 
     processor.setStateInformation (document.toRawUTF8(), -1);
-    EXPECT_EQ (processor.currentOsMode, -1);
-    EXPECT_EQ (processor.uiScale, 1.0);
+    EXPECT_EQ (processor.currentOsMode.load(), -1);
+    EXPECT_EQ (processor.uiScale.load(), 1.0);
     EXPECT_EQ (valueOf (processor, "threshold"), -40.0f);
 
     processor.setStateInformation (nullptr, 100);
-    EXPECT_EQ (processor.currentOsMode, -1);
+    EXPECT_EQ (processor.currentOsMode.load(), -1);
 
     // Only the caller's bytes are read: a document cut short is not XML.
     processor.setStateInformation (document.toRawUTF8(), document.length() - 3);
-    EXPECT_EQ (processor.currentOsMode, -1);
+    EXPECT_EQ (processor.currentOsMode.load(), -1);
     EXPECT_EQ (valueOf (processor, "threshold"), -40.0f);
 }
 

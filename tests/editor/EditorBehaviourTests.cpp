@@ -185,7 +185,7 @@ TEST (Reopening, OpensAtTheChosenSizeAndMode)
     EXPECT_EQ (editor.getWidth(), 1350);
     EXPECT_EQ (editor.getHeight(), 450);
     EXPECT_EQ (childAt<juce::TextButton> (editor, kSize).getButtonText(), "1.50x");
-    EXPECT_EQ (processor.currentOsMode, 1);
+    EXPECT_EQ (processor.currentOsMode.load(), 1);
     EXPECT_TRUE (childAt<juce::ToggleButton> (editor, kHyper).getToggleState());
     EXPECT_FALSE (childAt<juce::ToggleButton> (editor, kNormal).getToggleState());
 }
@@ -235,7 +235,7 @@ TEST (ModeCommands, SwitchOverRunsBothCommandsAndAClickOnTheLitButtonRebuildsOnc
     auto builds = processor->getOversamplerBuildCount();
     click (hd);
     EXPECT_EQ (processor->getOversamplerBuildCount() - builds, 2) << "NORMAL's command, then HD's";
-    EXPECT_EQ (processor->currentOsMode, 0);
+    EXPECT_EQ (processor->currentOsMode.load(), 0);
     EXPECT_EQ (processor->getLatencySamples(), 6);
     EXPECT_TRUE (hd.getToggleState());
     EXPECT_FALSE (childAt<juce::ToggleButton> (editor, kNormal).getToggleState());
@@ -247,7 +247,7 @@ TEST (ModeCommands, SwitchOverRunsBothCommandsAndAClickOnTheLitButtonRebuildsOnc
     EXPECT_TRUE (hd.getToggleState());
 
     click (childAt<juce::ToggleButton> (editor, kNormal));
-    EXPECT_EQ (processor->currentOsMode, -1);
+    EXPECT_EQ (processor->currentOsMode.load(), -1);
     EXPECT_EQ (processor->getLatencySamples(), 4);
 }
 
@@ -257,7 +257,7 @@ TEST (ModeCommands, AnUnknownStoredModeLightsNormal)
     processor.currentOsMode = 2;
     NorrowAudioProcessorEditor editor (processor);
     EXPECT_TRUE (childAt<juce::ToggleButton> (editor, kNormal).getToggleState());
-    EXPECT_EQ (processor.currentOsMode, 2);
+    EXPECT_EQ (processor.currentOsMode.load(), 2);
 }
 
 std::vector<bool> tickedItems (juce::PopupMenu& menu)
@@ -277,7 +277,7 @@ TEST (SizeMenu, ChoosingAScaleResizesRelabelsAndRemembers)
     EXPECT_EQ (editor.getWidth(), 1350);
     EXPECT_EQ (editor.getHeight(), 450);
     EXPECT_EQ (childAt<juce::TextButton> (editor, kSize).getButtonText(), "1.50x");
-    EXPECT_EQ (processor.uiScale, 1.5);
+    EXPECT_EQ (processor.uiScale.load(), 1.5);
     EXPECT_EQ (childAt<juce::Slider> (editor, kThreshold).getBounds(),
                juce::Rectangle<int> (960, 142, 165, 165));
     auto menu = editor.createSizeMenu();
@@ -287,7 +287,7 @@ TEST (SizeMenu, ChoosingAScaleResizesRelabelsAndRemembers)
     {
         editor.applySizeChoice (dismissed);
         EXPECT_EQ (editor.getWidth(), 1350);
-        EXPECT_EQ (processor.uiScale, 1.5);
+        EXPECT_EQ (processor.uiScale.load(), 1.5);
     }
 
     editor.applySizeChoice (3);
