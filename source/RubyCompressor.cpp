@@ -16,6 +16,9 @@ constexpr float kKneeWidthDb = 2.0f * kHalfKneeDb;
 constexpr float kMaxGainReductionDb = 60.0f;
 constexpr float kMakeupMuteBelowDb = -100.0f;
 constexpr float kMinTimeMs = 1.0f;
+// +120 dBFS: far above any real signal, and low enough that the peak squared stays finite (a
+// sample above about 1.8e19 would overflow it and leave the envelope NaN for good).
+constexpr float kMaxDetectorPeak = 1.0e6f;
 
 constexpr float kNoisePole = 0.98f;
 constexpr float kNoiseInput = 0.02f;
@@ -86,6 +89,7 @@ void RubyModel::setParameters (float newThresholdDb, float newRatio, float newAt
 // Returns the linear gain for this sample and leaves the reduction in gainReductionDb.
 float RubyModel::updateDetector (float peak) noexcept
 {
+    peak = std::min (peak, kMaxDetectorPeak);
     const auto level = std::sqrt (peak * peak + previousPeak * previousPeak) * kRmsScale;
     previousPeak = peak;
 
@@ -93,6 +97,8 @@ float RubyModel::updateDetector (float peak) noexcept
     const auto k = level > envelope ? attackCoeff * kAttackSlowdown
                                     : (envelope * kReleaseLevelSpeedup + 1.0f) * releaseCoeff;
     envelope = k * level + envelope * (1.0f - k);
+    if (!std::isfinite (envelope))
+        envelope = 0.0f;
 
     const auto floored = envelope + kEnvelopeFloor;
     const auto levelDb =
