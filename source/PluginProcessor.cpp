@@ -24,6 +24,14 @@ void replaceNonFiniteSamples (juce::AudioBuffer<float>& buffer) noexcept
             samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
     }
 }
+
+// Whatever a host writes into a parameter, nothing non-finite may reach the model.
+float loadFinite (const std::atomic<float>& value,
+                  const ParameterDefinitions::FloatParameter& definition) noexcept
+{
+    const auto loaded = value.load();
+    return std::isfinite (loaded) ? loaded : definition.defaultValue;
+}
 } // namespace
 
 NorrowAudioProcessor::NorrowAudioProcessor()
@@ -123,12 +131,12 @@ void NorrowAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffe
 
 void NorrowAudioProcessor::runOversampledModel (juce::AudioBuffer<float>& buffer) noexcept
 {
-    const auto threshold = parameterValues.threshold->load();
-    const auto ratio = parameterValues.ratio->load();
-    const auto attack = parameterValues.attack->load();
-    const auto release = parameterValues.release->load();
-    const auto makeup = parameterValues.makeup->load();
-    const auto mix = parameterValues.mix->load();
+    const auto threshold = loadFinite (*parameterValues.threshold, ParameterDefinitions::threshold);
+    const auto ratio = loadFinite (*parameterValues.ratio, ParameterDefinitions::ratio);
+    const auto attack = loadFinite (*parameterValues.attack, ParameterDefinitions::attack);
+    const auto release = loadFinite (*parameterValues.release, ParameterDefinitions::release);
+    const auto makeup = loadFinite (*parameterValues.makeup, ParameterDefinitions::makeup);
+    const auto mix = loadFinite (*parameterValues.mix, ParameterDefinitions::mix);
 
     rubyModel.setParameters (threshold, ratio, attack, release);
     const auto gains = MixGains::fromParameters (mix, makeup);

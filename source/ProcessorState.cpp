@@ -6,6 +6,7 @@ namespace
 {
 const juce::Identifier kOsModeAttribute{"currentOsMode"};
 const juce::Identifier kUiScaleAttribute{"uiScale"};
+const juce::Identifier kValueProperty{"value"};
 
 constexpr int kDefaultOsMode = -1;
 constexpr double kDefaultUiScale = 1.0;
@@ -17,6 +18,16 @@ constexpr double kMaxUiScale = 4.0;
 double sanitisedUiScale (double scale)
 {
     return std::isfinite (scale) && scale >= kMinUiScale && scale <= kMaxUiScale ? scale : kDefaultUiScale;
+}
+
+// JUCE reads "nan" and "inf" as numbers and its range clamp lets a NaN through, which would make
+// every output sample NaN. Such a value loads as the parameter's default, as a missing one does.
+void removeNonFiniteValues (juce::ValueTree& tree)
+{
+    for (auto child : tree)
+        if (child.hasProperty (kValueProperty) &&
+            !std::isfinite (static_cast<double> (child[kValueProperty])))
+            child.removeProperty (kValueProperty, nullptr);
 }
 } // namespace
 
@@ -39,7 +50,9 @@ void NorrowAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     if (const auto xml = juce::parseXML (text))
     {
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+        auto tree = juce::ValueTree::fromXml (*xml);
+        removeNonFiniteValues (tree);
+        parameters.replaceState (tree);
         currentOsMode = xml->getIntAttribute (kOsModeAttribute, kDefaultOsMode);
         // Stored as a float on purpose: the scale has always round-tripped through single precision.
         uiScale = sanitisedUiScale (

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace testing_helpers;
 
 namespace
@@ -205,4 +207,81 @@ TEST (State, NormalModeIsSavedButChangesNoSound)
                0.0f);
     EXPECT_TRUE (saveState (*off).toString().contains ("<PARAM id=\"normalMode\" value=\"0.0\"/>"));
 }
+} // namespace
+
+namespace
+{
+struct NonFiniteCase
+{
+    const char* id;
+    const char* text;
+};
+
+void PrintTo (const NonFiniteCase& c, std::ostream* os)
+{
+    *os << c.id << "=" << c.text;
+}
+
+class NonFiniteValue : public ::testing::TestWithParam<NonFiniteCase>
+{
+protected:
+    // Loud enough to compress, then quieter, so every setting changes the sound.
+    static juce::AudioBuffer<float> input()
+    {
+        auto signal = makeSine (2, 19200, 180.0, 48000.0, 0.8f);
+        signal.applyGain (9600, 9600, 0.1f);
+        return signal;
+    }
+
+    static void expectDefaultSound (NorrowAudioProcessor& processor)
+    {
+        auto defaults = makeProcessor (2, -1);
+        const auto out = processInBlocks (processor, input(), 480);
+        const auto expected = processInBlocks (*defaults, input(), 480);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << "channel " << ch << " sample " << i;
+        // The instances' noise differs, far below this.
+        EXPECT_LT (maxAbsDifference (out, expected), 1.0e-5f);
+        EXPECT_TRUE (std::isfinite (processor.meterGainReductionDb.load()));
+    }
+};
+
+TEST_P (NonFiniteValue, InAStateDocumentLoadsAsTheDefault)
+{
+    const auto& c = GetParam();
+    auto processor = makeProcessor (2, -1);
+    loadState (*processor, juce::String ("<PARAMETERS><PARAM id=\"") + c.id + "\" value=\"" + c.text +
+                               "\"/></PARAMETERS>");
+
+    const auto* parameter = processor->parameters.getParameter (c.id);
+    EXPECT_EQ (valueOf (*processor, c.id), parameter->convertFrom0to1 (parameter->getDefaultValue()));
+    expectDefaultSound (*processor);
+}
+
+TEST_P (NonFiniteValue, WrittenStraightIntoTheParameterNeverReachesTheModel)
+{
+    const auto& c = GetParam();
+    auto processor = makeProcessor (2, -1);
+    processor->parameters.getRawParameterValue (c.id)->store (std::strtof (c.text, nullptr));
+    expectDefaultSound (*processor);
+}
+
+std::vector<NonFiniteCase> nonFiniteCases()
+{
+    std::vector<NonFiniteCase> cases;
+    for (const auto* id : {"threshold", "ratio", "attack", "release", "makeup", "mix"})
+        for (const auto* text : {"nan", "inf", "-inf"})
+            cases.push_back ({id, text});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P (AudioParameters, NonFiniteValue, ::testing::ValuesIn (nonFiniteCases()),
+                          [] (const auto& paramInfo)
+                          {
+                              return std::string (paramInfo.param.id) + "_" +
+                                     (paramInfo.param.text[0] == '-' ? "minus_" : "") +
+                                     (paramInfo.param.text + (paramInfo.param.text[0] == '-' ? 1 : 0));
+                          });
 } // namespace
