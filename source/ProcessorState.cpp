@@ -11,6 +11,10 @@ const juce::Identifier kValueProperty{"value"};
 constexpr int kDefaultOsMode = -1;
 constexpr double kDefaultUiScale = 1.0;
 
+// A real document is about 500 bytes. JUCE's XML parser recurses once per nesting level, and hosts
+// restore states on threads with small stacks: anything larger is refused before it is parsed.
+constexpr int kMaxStateBytes = 64 * 1024;
+
 // Anything outside this range would open an empty or a screen-filling window.
 constexpr double kMinUiScale = 0.5;
 constexpr double kMaxUiScale = 4.0;
@@ -44,7 +48,7 @@ void NorrowAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void NorrowAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // A negative size would make JUCE read up to the first NUL, past what the caller handed us.
-    const auto text = data != nullptr && sizeInBytes > 0
+    const auto text = data != nullptr && sizeInBytes > 0 && sizeInBytes <= kMaxStateBytes
                           ? juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes)
                           : juce::String();
 

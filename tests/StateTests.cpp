@@ -194,6 +194,48 @@ TEST (State, NegativeOrNullSizeReadsNothing)
     EXPECT_EQ (valueOf (processor, "threshold"), -40.0f);
 }
 
+// JUCE's parser recurses once per nesting level: 100 000 levels (about 700 KB) overflowed the stack.
+// A real document is about 500 bytes; anything above 64 KiB is treated as unreadable data.
+TEST (State, DocumentsAboveSixtyFourKibAreRefusedUnparsed)
+{
+    constexpr int limit = 64 * 1024;
+    const juce::String root ("<PARAMETERS currentOsMode=\"1\" uiScale=\"1.5\">"
+                             "<PARAM id=\"threshold\" value=\"-20\"/>");
+    const auto padded = [&] (int size)
+    {
+        const auto document = root + "</PARAMETERS>";
+        return document + juce::String::repeatedString (" ", size - document.length());
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::String document;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"deeply nested",
+         root + juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000) +
+             "</PARAMETERS>",
+         false},
+        {"one byte too many", padded (limit + 1), false},
+        {"exactly at the limit", padded (limit), true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        NorrowAudioProcessor processor;
+        setParameter (processor, "threshold", -40.0f);
+        processor.uiScale = 1.75;
+        loadState (processor, c.document);
+
+        EXPECT_EQ (processor.currentOsMode.load(), c.accepted ? 1 : -1);
+        EXPECT_EQ (processor.uiScale.load(), c.accepted ? 1.5 : 1.0);
+        EXPECT_EQ (valueOf (processor, "threshold"), c.accepted ? -20.0f : -40.0f);
+    }
+}
+
 TEST (State, NormalModeIsSavedButChangesNoSound)
 {
     auto on = makeProcessor (2, -1);
