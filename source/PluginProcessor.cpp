@@ -77,8 +77,9 @@ void NorrowAudioProcessor::updateOversamplingMode()
         oversampling.reset();
 
         oversamplerChannels = juce::jmax (1, getTotalNumInputChannels());
+        oversamplerMode = currentOsMode.load();
         oversampling = std::make_unique<juce::dsp::Oversampling<float>> (
-            static_cast<size_t> (oversamplerChannels), OversamplingModes::stagesForMode (currentOsMode),
+            static_cast<size_t> (oversamplerChannels), OversamplingModes::stagesForMode (oversamplerMode),
             juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
         oversampling->initProcessing (static_cast<size_t> (maxSliceSamples));
         oversampling->reset();
@@ -90,6 +91,18 @@ void NorrowAudioProcessor::updateOversamplingMode()
 
     // Outside the lock: hosts may call back into the processor when the latency changes.
     setLatencySamples (latency);
+}
+
+void NorrowAudioProcessor::rebuildOversamplerIfOutdated()
+{
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+        if (oversampling != nullptr && oversamplerMode == currentOsMode.load() &&
+            oversamplerChannels == juce::jmax (1, getTotalNumInputChannels()))
+            return;
+    }
+
+    updateOversamplingMode();
 }
 
 bool NorrowAudioProcessor::beginBlock (juce::AudioBuffer<float>& buffer) noexcept

@@ -73,6 +73,8 @@ private:
         std::atomic<float>* bypass = nullptr;
     };
 
+    // A state restore mid-stream must not clear the filters (an audible jump) when nothing changed.
+    void rebuildOversamplerIfOutdated();
     bool beginBlock (juce::AudioBuffer<float>& buffer) noexcept;
     void runOversampledModel (juce::AudioBuffer<float>& buffer) noexcept;
 
@@ -84,6 +86,7 @@ private:
     juce::Random noiseGenerator;
     LatencyDelay bypassDelay;
     int oversamplerChannels = 1;
+    int oversamplerMode = OversamplingModes::normal;
     int oversamplerBuilds = 0;
     ParameterValues parameterValues;
 

@@ -68,5 +68,5 @@ void NorrowAudioProcessor::setStateInformation (const void* data, int sizeInByte
         uiScale = kDefaultUiScale;
     }
 
-    updateOversamplingMode();
+    rebuildOversamplerIfOutdated();
 }

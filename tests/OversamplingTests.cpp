@@ -169,6 +169,43 @@ TEST (Oversampling, RebuildClearsTheFilters)
     }
 }
 
+// Hosts restore states during playback (preset recall, undo). A rebuild clears the filters, which
+// shifted a sine by 0.35: only a change of mode or channel count may rebuild.
+TEST (Oversampling, RestoringAStateRebuildsOnlyWhenTheModeOrChannelsChange)
+{
+    auto restored = makeProcessor (2, 0);
+    auto uninterrupted = makeProcessor (2, 0);
+    juce::MemoryBlock sameState;
+    restored->getStateInformation (sameState);
+
+    const auto before = makeSine (2, 4800, 440.0, 48000.0, 0.4f);
+    auto after = makeSine (2, 9600, 440.0, 48000.0, 0.4f);
+    after.copyFrom (0, 0, after, 0, 4800, 4800); // continues the phase of `before`
+    after.copyFrom (1, 0, after, 1, 4800, 4800);
+    after.setSize (2, 4800, true);
+
+    processInBlocks (*restored, before, 480);
+    processInBlocks (*uninterrupted, before, 480);
+
+    const auto builds = restored->getOversamplerBuildCount();
+    restored->setStateInformation (sameState.getData(), static_cast<int> (sameState.getSize()));
+    EXPECT_EQ (restored->getOversamplerBuildCount(), builds);
+
+    // The instances' noise differs, far below this.
+    EXPECT_LT (maxAbsDifference (processInBlocks (*restored, after, 480),
+                                 processInBlocks (*uninterrupted, after, 480)),
+               1.0e-5f);
+
+    const juce::String hyper ("<PARAMETERS currentOsMode=\"1\"/>");
+    restored->setStateInformation (hyper.toRawUTF8(), static_cast<int> (hyper.getNumBytesAsUTF8()));
+    EXPECT_EQ (restored->getOversamplerBuildCount(), builds + 1);
+    EXPECT_EQ (restored->getLatencySamples(), 6);
+
+    restored->setBusesLayout (makeLayout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono()));
+    restored->setStateInformation (hyper.toRawUTF8(), static_cast<int> (hyper.getNumBytesAsUTF8()));
+    EXPECT_EQ (restored->getOversamplerBuildCount(), builds + 2) << "the channel count changed";
+}
+
 TEST (Oversampling, HostBypassAndBypassParameterShareTheDelayAndFreezeTheModel)
 {
     auto processor = makeProcessor (2, 0);

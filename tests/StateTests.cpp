@@ -119,7 +119,7 @@ TEST_P (LenientLoading, RestoresWhatItCanAndRebuilds)
     EXPECT_EQ (processor->uiScale.load(), c.expectedScale);
     EXPECT_EQ (valueOf (*processor, "threshold"), c.parametersReset ? -12.0f : -40.0f);
     EXPECT_EQ (valueOf (*processor, "mix"), c.parametersReset ? 1.0f : 0.5f);
-    // The rebuild always happens: a 2x mode reports the 2x latency.
+    // Each of these documents changes the mode, which rebuilds: a 2x mode reports the 2x latency.
     if (c.expectedMode != 0 && c.expectedMode != 1)
     {
         EXPECT_EQ (processor->getLatencySamples(), 4);
