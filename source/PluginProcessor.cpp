@@ -127,8 +127,12 @@ void NorrowAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (parameterValues.bypass->load() > 0.5f)
     {
         bypassDelay.process (buffer);
+        bypassedLastBlock = true;
         return;
     }
+
+    if (bypassedLastBlock)
+        resumeFromBypass();
 
     bypassDelay.record (buffer);
     runOversampledModel (buffer);
@@ -139,7 +143,20 @@ void NorrowAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffe
     const juce::ScopedNoDenormals noDenormals;
 
     if (beginBlock (buffer))
+    {
         bypassDelay.process (buffer);
+        bypassedLastBlock = true;
+    }
+}
+
+// The filters and the detector still hold the audio from before the bypass: run on, they would
+// play it out as a burst. The active path starts from silence instead; the noise carries on.
+void NorrowAudioProcessor::resumeFromBypass() noexcept
+{
+    bypassedLastBlock = false;
+    if (oversampling != nullptr)
+        oversampling->reset();
+    rubyModel.clearDetector();
 }
 
 void NorrowAudioProcessor::runOversampledModel (juce::AudioBuffer<float>& buffer) noexcept

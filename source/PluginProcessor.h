@@ -77,6 +77,7 @@ private:
     void rebuildOversamplerIfOutdated();
     bool beginBlock (juce::AudioBuffer<float>& buffer) noexcept;
     void runOversampledModel (juce::AudioBuffer<float>& buffer) noexcept;
+    void resumeFromBypass() noexcept;
 
     RubyModel rubyModel;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampling;
@@ -88,6 +89,7 @@ private:
     int oversamplerChannels = 1;
     int oversamplerMode = OversamplingModes::normal;
     int oversamplerBuilds = 0;
+    bool bypassedLastBlock = false; // audio thread only
     ParameterValues parameterValues;
 
 public:

@@ -69,10 +69,15 @@ void RubyModel::reset (double hostSampleRate) noexcept
     sampleRate = static_cast<float> (hostSampleRate);
     attackCoeff = timeConstantCoefficient (sampleRate, attackMs);
     releaseCoeff = timeConstantCoefficient (sampleRate, releaseMs);
-    envelope = 0.0f;
-    previousPeak = 0.0f;
+    clearDetector();
     gainReductionDb = 0.0f;
     noiseState = {};
+}
+
+void RubyModel::clearDetector() noexcept
+{
+    envelope = 0.0f;
+    previousPeak = 0.0f;
 }
 
 void RubyModel::setParameters (float newThresholdDb, float newRatio, float newAttackMs,

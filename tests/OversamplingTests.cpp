@@ -232,6 +232,39 @@ TEST (Oversampling, HostBypassAndBypassParameterShareTheDelayAndFreezeTheModel)
     EXPECT_EQ (processor->meterGainReductionDb.load(), meter);
 }
 
+// After a second of bypass on silence, switching back once played what the filters and the detector
+// still held from before the bypass: a burst of about 70 samples at -5 to -8 dBFS.
+TEST (Oversampling, LeavingBypassStartsTheActivePathFromSilence)
+{
+    for (const bool byHost : {false, true})
+    {
+        SCOPED_TRACE (byHost ? "the host's bypass" : "the bypass parameter");
+        auto processor = makeProcessor (2, 1);
+        setParameter (*processor, "threshold", -40.0f);
+        processInBlocks (*processor, makeSine (2, 4800, 3000.0, 48000.0, 0.9f), 480);
+        ASSERT_GT (processor->meterGainReductionDb.load(), 10.0f);
+
+        juce::AudioBuffer<float> silence (2, 480);
+        silence.clear();
+        setParameter (*processor, "bypass", byHost ? 0.0f : 1.0f);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 100; ++block)
+        {
+            auto bypassed = silence;
+            const juce::ScopedLock lock (processor->getCallbackLock());
+            if (byHost)
+                processor->processBlockBypassed (bypassed, midi);
+            else
+                processor->processBlock (bypassed, midi);
+        }
+        setParameter (*processor, "bypass", 0.0f);
+
+        const auto resumed = processInBlocks (*processor, silence, 480);
+        EXPECT_LT (resumed.getMagnitude (0, 480), 1.0e-4f) << "only the faint noise";
+        EXPECT_EQ (processor->meterGainReductionDb.load(), 0.0f) << "the detector starts from silence";
+    }
+}
+
 TEST (Oversampling, ModeRebuildsWhileAnotherThreadProcesses)
 {
     auto processor = makeProcessor (2, -1);
