@@ -261,7 +261,18 @@ void NorrowAudioProcessorEditor::timerCallback()
 {
     const auto meter = processorRef.meterGainReductionDb.load();
     needleValue = needleValue * kNeedleDecay + std::abs (meter) * kNeedleInputWeight;
+    followProcessorSettings();
     repaint();
+}
+
+// A host may restore a state while the window is open: the lamps and the size follow it.
+void NorrowAudioProcessorEditor::followProcessorSettings()
+{
+    showModeOnButtons (processorRef.currentOsMode.load());
+
+    const auto scale = static_cast<float> (processorRef.uiScale.load());
+    if (scale != uiScale)
+        showScale (scale);
 }
 
 float NorrowAudioProcessorEditor::needleAngle (float value) noexcept
@@ -400,9 +411,14 @@ void NorrowAudioProcessorEditor::applySizeChoice (int itemId)
         return;
 
     const auto& choice = kSizeChoices[itemId - 1];
-    uiScale = choice.scale;
     processorRef.uiScale = static_cast<double> (choice.scale);
-    sizeButton.setButtonText (choice.label);
+    showScale (choice.scale);
+}
+
+void NorrowAudioProcessorEditor::showScale (float scale)
+{
+    uiScale = scale;
+    sizeButton.setButtonText (scaleLabel (scale));
     setSizeForScale();
     smallTextButtonLookAndFeel.scaleFactor = uiScale;
     resized();

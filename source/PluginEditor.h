@@ -44,6 +44,8 @@ private:
                     const char* name, const char* parameterId, juce::Label& label);
     void showImage (juce::ImageComponent& view, juce::Image& member, juce::Image image);
     void updateSwitchViews (bool bypassed);
+    void showScale (float scale);
+    void followProcessorSettings();
     void selectOversamplingMode (int mode);
     void showModeOnButtons (int mode);
     void showSizeMenu();

@@ -190,6 +190,28 @@ TEST (Reopening, OpensAtTheChosenSizeAndMode)
     EXPECT_FALSE (childAt<juce::ToggleButton> (editor, kNormal).getToggleState());
 }
 
+void restore (NorrowAudioProcessor& processor, const juce::String& document)
+{
+    processor.setStateInformation (document.toRawUTF8(), static_cast<int> (document.getNumBytesAsUTF8()));
+}
+
+TEST (Reopening, AnOpenWindowFollowsAStateTheHostRestores)
+{
+    NorrowAudioProcessor processor;
+    NorrowAudioProcessorEditor editor (processor);
+
+    restore (processor, "<PARAMETERS currentOsMode=\"1\" uiScale=\"1.5\"/>");
+    editor.timerCallback();
+
+    EXPECT_TRUE (childAt<juce::ToggleButton> (editor, kHyper).getToggleState());
+    EXPECT_FALSE (childAt<juce::ToggleButton> (editor, kNormal).getToggleState());
+    EXPECT_EQ (editor.getWidth(), 1350);
+    EXPECT_EQ (editor.getHeight(), 450);
+    EXPECT_EQ (childAt<juce::TextButton> (editor, kSize).getButtonText(), "1.50x");
+    EXPECT_EQ (childAt<juce::Slider> (editor, kThreshold).getBounds(),
+               juce::Rectangle<int> (960, 142, 165, 165));
+}
+
 TEST (Switch, FollowsBypassChangedByTheHostAtTheNextPaint)
 {
     NorrowAudioProcessor processor;
