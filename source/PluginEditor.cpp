@@ -126,6 +126,8 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
 
 NorrowAudioProcessorEditor::~NorrowAudioProcessorEditor()
 {
+    aboutWindow.reset();
+
     for (auto* button : {&normalButton, &hdButton, &hyperButton, &bypassButton})
         button->setLookAndFeel (nullptr);
 
@@ -427,5 +429,5 @@ void NorrowAudioProcessorEditor::showScale (float scale)
 
 void NorrowAudioProcessorEditor::showAboutBox()
 {
-    launchAboutDialog (*this, uiScale);
+    aboutWindow = openAboutDialog (*this, uiScale);
 }

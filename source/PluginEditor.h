@@ -92,5 +92,8 @@ private:
     juce::Image switchOnImage, switchOffImage, powerLampImage;
     juce::ImageComponent switchOnView, switchOffView, powerLampView;
 
+    // Closed with the editor: its code may be unloaded with the plug-in right after.
+    std::unique_ptr<juce::DialogWindow> aboutWindow;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NorrowAudioProcessorEditor)
 };

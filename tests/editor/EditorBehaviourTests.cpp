@@ -357,6 +357,27 @@ TEST (AboutBox, SizesMarginsAndText)
                "Tube-style compressor with 2x, 4x and 8x oversampling\n\nQuenmar Audio International");
 }
 
+// The about window once stayed on screen after the editor had gone, and a host may unload the
+// plug-in's code right after closing its window.
+TEST (AboutWindow, ClosesWithTheEditor)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display; EditorWindowsUnderXvfb runs it under Xvfb";
+
+    auto& desktop = juce::Desktop::getInstance();
+    const auto windowsBefore = desktop.getNumComponents();
+    NorrowAudioProcessor processor;
+    {
+        NorrowAudioProcessorEditor editor (processor);
+        click (childAt<juce::TextButton> (editor, kAbout));
+        ASSERT_EQ (desktop.getNumComponents(), windowsBefore + 1);
+        auto* dialog = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (windowsBefore));
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_NE (dynamic_cast<AboutBox*> (dialog->getContentComponent()), nullptr);
+    }
+    EXPECT_EQ (desktop.getNumComponents(), windowsBefore);
+}
+
 TEST (Lifetime, EditorsComeAndGoWhileAudioRuns)
 {
     auto processor = testing_helpers::makeProcessor (2, 0);
