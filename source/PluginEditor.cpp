@@ -42,6 +42,7 @@ constexpr int kNumSizeChoices = static_cast<int> (std::size (kSizeChoices));
 NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     : juce::AudioProcessorEditor (p)
     , processorRef (p)
+    , bypassValue (*p.parameters.getRawParameterValue (ParameterDefinitions::bypass.id))
 {
     using namespace EmbeddedImages;
 
@@ -61,8 +62,7 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     showImage (meterFrameView, meterFrameImage, decode (meterFrame));
     updateMeterFrameView();
 
-    updateSwitchViews (static_cast<bool> (
-        processorRef.parameters.getParameterAsValue (ParameterDefinitions::bypass.id).getValue()));
+    updateSwitchViews (ParameterDefinitions::isOn (bypassValue.load()));
 
     normalLookAndFeel = std::make_unique<ToggleImageLookAndFeel> (normalLamp);
     hdLookAndFeel = std::make_unique<ToggleImageLookAndFeel> (hdLamp);
@@ -288,8 +288,7 @@ float NorrowAudioProcessorEditor::needleAngle (float value) noexcept
 void NorrowAudioProcessorEditor::paint (juce::Graphics& g)
 {
     drawBackground (g);
-    updateSwitchViews (static_cast<bool> (
-        processorRef.parameters.getParameterAsValue (ParameterDefinitions::bypass.id).getValue()));
+    updateSwitchViews (ParameterDefinitions::isOn (bypassValue.load()));
     drawNeedle (g);
 }
 

@@ -62,6 +62,8 @@ private:
     TransparentToggleLAF transparentToggleLookAndFeel;
 
     NorrowAudioProcessor& processorRef;
+    // Read on every paint: a host thread may replace the parameter tree meanwhile, the atomic stays.
+    const std::atomic<float>& bypassValue;
 
     juce::Image backgroundImage;
     juce::Image needleImage;

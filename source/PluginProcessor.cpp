@@ -124,7 +124,7 @@ void NorrowAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (!beginBlock (buffer))
         return;
 
-    if (parameterValues.bypass->load() > 0.5f)
+    if (ParameterDefinitions::isOn (parameterValues.bypass->load()))
     {
         bypassDelay.process (buffer);
         bypassedLastBlock = true;
