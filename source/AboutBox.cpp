@@ -37,7 +37,7 @@ void AboutBox::resized()
                          juce::jmax (0, getHeight() - 2 * margin));
 }
 
-void launchAboutDialog (juce::Component& owner, float windowScale)
+std::unique_ptr<juce::DialogWindow> openAboutDialog (juce::Component& owner, float windowScale)
 {
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = {};
@@ -48,5 +48,8 @@ void launchAboutDialog (juce::Component& owner, float windowScale)
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
     options.content.setOwned (new AboutBox (windowScale));
-    options.launchAsync();
+
+    std::unique_ptr<juce::DialogWindow> dialog (options.create());
+    dialog->enterModalState (true, nullptr, false);
+    return dialog;
 }

@@ -20,5 +20,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutBox)
 };
 
-// Opens the about dialog centred on `owner`; JUCE deletes it when it closes.
-void launchAboutDialog (juce::Component& owner, float windowScale);
+// Opens the about dialog centred on `owner`. The caller owns it: closing it only hides it, and it
+// goes away with its owner.
+std::unique_ptr<juce::DialogWindow> openAboutDialog (juce::Component& owner, float windowScale);

@@ -31,4 +31,10 @@ inline constexpr BoolParameter normalMode{"normalMode", "Normal Mode", true};
 inline constexpr BoolParameter bypass{"bypass", "Bypass", false};
 
 inline constexpr int count = 8;
+
+// A switch's raw value is 0 or 1; a host may send anything in between.
+constexpr bool isOn (float rawValue) noexcept
+{
+    return rawValue > 0.5f;
+}
 } // namespace ParameterDefinitions

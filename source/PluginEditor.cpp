@@ -42,13 +42,13 @@ constexpr int kNumSizeChoices = static_cast<int> (std::size (kSizeChoices));
 NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     : juce::AudioProcessorEditor (p)
     , processorRef (p)
-    , bypassValue (p.parameters.getRawParameterValue (ParameterDefinitions::bypass.id))
+    , bypassValue (*p.parameters.getRawParameterValue (ParameterDefinitions::bypass.id))
 {
     using namespace EmbeddedImages;
 
     setLookAndFeel (&fancyBubbleLookAndFeel);
 
-    uiScale = static_cast<float> (processorRef.uiScale);
+    uiScale = static_cast<float> (processorRef.uiScale.load());
     setSizeForScale();
 
     backgroundImage = decode (panelBackground);
@@ -62,7 +62,7 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     showImage (meterFrameView, meterFrameImage, decode (meterFrame));
     updateMeterFrameView();
 
-    updateSwitchViews (bypassValue->load() > 0.5f);
+    updateSwitchViews (ParameterDefinitions::isOn (bypassValue.load()));
 
     normalLookAndFeel = std::make_unique<ToggleImageLookAndFeel> (normalLamp);
     hdLookAndFeel = std::make_unique<ToggleImageLookAndFeel> (hdLamp);
@@ -101,7 +101,7 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
         addAndMakeVisible (*button);
     }
 
-    showModeOnButtons (processorRef.currentOsMode);
+    showModeOnButtons (processorRef.currentOsMode.load());
 
     sizeButton.setButtonText (kSizeChoices[0].label);
     sizeButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
@@ -112,7 +112,7 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     aboutButton.setLookAndFeel (&smallTextButtonLookAndFeel);
     sizeButton.onClick = [this] { showSizeMenu(); };
 
-    sizeButton.setButtonText (scaleLabel (static_cast<float> (processorRef.uiScale)));
+    sizeButton.setButtonText (scaleLabel (static_cast<float> (processorRef.uiScale.load())));
 
     aboutButton.setButtonText ("ABOUT");
     aboutButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
@@ -120,12 +120,14 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     addAndMakeVisible (aboutButton);
     aboutButton.onClick = [this] { showAboutBox(); };
 
-    showModeOnButtons (processorRef.currentOsMode);
+    showModeOnButtons (processorRef.currentOsMode.load());
     startTimer (kTimerIntervalMs);
 }
 
 NorrowAudioProcessorEditor::~NorrowAudioProcessorEditor()
 {
+    aboutWindow.reset();
+
     for (auto* button : {&normalButton, &hdButton, &hyperButton, &bypassButton})
         button->setLookAndFeel (nullptr);
 
@@ -261,10 +263,11 @@ void NorrowAudioProcessorEditor::timerCallback()
 {
     const auto meter = processorRef.meterGainReductionDb.load();
     needleValue = needleValue * kNeedleDecay + std::abs (meter) * kNeedleInputWeight;
+    followProcessorSettings();
 
     // The host may switch bypass at any time; the switch pictures follow it here rather than in
     // paint, which now runs only where the needle moves.
-    updateSwitchViews (bypassValue->load() > 0.5f);
+    updateSwitchViews (ParameterDefinitions::isOn (bypassValue.load()));
 
     // Only the needle moves on its own: repaint where it was drawn and where it goes, and nothing
     // while it rests. A needle that has decayed to the rest angle stops costing anything.
@@ -275,6 +278,16 @@ void NorrowAudioProcessorEditor::timerCallback()
         needleRepaintArea = needleBounds (paintedNeedleAngle).getUnion (needleBounds (angle));
         repaint (needleRepaintArea);
     }
+}
+
+// A host may restore a state while the window is open: the lamps and the size follow it.
+void NorrowAudioProcessorEditor::followProcessorSettings()
+{
+    showModeOnButtons (processorRef.currentOsMode.load());
+
+    const auto scale = static_cast<float> (processorRef.uiScale.load());
+    if (scale != uiScale)
+        showScale (scale);
 }
 
 float NorrowAudioProcessorEditor::needleAngle (float value) noexcept
@@ -362,7 +375,7 @@ void NorrowAudioProcessorEditor::selectOversamplingMode (int mode)
 {
     processorRef.currentOsMode = mode;
     processorRef.updateOversamplingMode();
-    showModeOnButtons (processorRef.currentOsMode);
+    showModeOnButtons (processorRef.currentOsMode.load());
 }
 
 void NorrowAudioProcessorEditor::showModeOnButtons (int mode)
@@ -431,9 +444,14 @@ void NorrowAudioProcessorEditor::applySizeChoice (int itemId)
         return;
 
     const auto& choice = kSizeChoices[itemId - 1];
-    uiScale = choice.scale;
     processorRef.uiScale = static_cast<double> (choice.scale);
-    sizeButton.setButtonText (choice.label);
+    showScale (choice.scale);
+}
+
+void NorrowAudioProcessorEditor::showScale (float scale)
+{
+    uiScale = scale;
+    sizeButton.setButtonText (scaleLabel (scale));
     setSizeForScale();
     smallTextButtonLookAndFeel.scaleFactor = uiScale;
     resized();
@@ -442,5 +460,5 @@ void NorrowAudioProcessorEditor::applySizeChoice (int itemId)
 
 void NorrowAudioProcessorEditor::showAboutBox()
 {
-    launchAboutDialog (*this, uiScale);
+    aboutWindow = openAboutDialog (*this, uiScale);
 }

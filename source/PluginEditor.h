@@ -50,6 +50,8 @@ private:
                     const char* name, const char* parameterId, juce::Label& label);
     void showImage (juce::ImageComponent& view, juce::Image& member, juce::Image image);
     void updateSwitchViews (bool bypassed);
+    void showScale (float scale);
+    void followProcessorSettings();
     void selectOversamplingMode (int mode);
     void showModeOnButtons (int mode);
     void showSizeMenu();
@@ -69,7 +71,7 @@ private:
 
     NorrowAudioProcessor& processorRef;
     // Read through its atomic: the host may replace the parameter tree from another thread.
-    std::atomic<float>* bypassValue;
+    const std::atomic<float>& bypassValue;
 
     juce::Image backgroundImage;
     juce::Image needleImage;
@@ -101,6 +103,9 @@ private:
 
     juce::Image switchOnImage, switchOffImage, powerLampImage;
     juce::ImageComponent switchOnView, switchOffView, powerLampView;
+
+    // Closed with the editor: its code may be unloaded with the plug-in right after.
+    std::unique_ptr<juce::DialogWindow> aboutWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NorrowAudioProcessorEditor)
 };

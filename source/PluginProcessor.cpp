@@ -35,6 +35,14 @@ void replaceNonFiniteSamples (juce::AudioBuffer<float>& buffer) noexcept
             samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
     }
 }
+
+// Whatever a host writes into a parameter, nothing non-finite may reach the model.
+float loadFinite (const std::atomic<float>& value,
+                  const ParameterDefinitions::FloatParameter& definition) noexcept
+{
+    const auto loaded = value.load();
+    return std::isfinite (loaded) ? loaded : definition.defaultValue;
+}
 } // namespace
 
 NorrowAudioProcessor::NorrowAudioProcessor()
@@ -83,8 +91,9 @@ void NorrowAudioProcessor::updateOversamplingMode()
         oversampling.reset();
 
         oversamplerChannels = juce::jmax (1, getTotalNumInputChannels());
+        oversamplerMode = currentOsMode.load();
         oversampling = std::make_unique<juce::dsp::Oversampling<float>> (
-            static_cast<size_t> (oversamplerChannels), OversamplingModes::stagesForMode (currentOsMode),
+            static_cast<size_t> (oversamplerChannels), OversamplingModes::stagesForMode (oversamplerMode),
             juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
         oversampling->initProcessing (static_cast<size_t> (maxSliceSamples));
         oversampling->reset();
@@ -110,6 +119,18 @@ void NorrowAudioProcessor::useModelEngine (ModelEngine engine)
                                                                   : RubyKernels::best());
 }
 
+void NorrowAudioProcessor::rebuildOversamplerIfOutdated()
+{
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+        if (oversampling != nullptr && oversamplerMode == currentOsMode.load() &&
+            oversamplerChannels == juce::jmax (1, getTotalNumInputChannels()))
+            return;
+    }
+
+    updateOversamplingMode();
+}
+
 bool NorrowAudioProcessor::beginBlock (juce::AudioBuffer<float>& buffer) noexcept
 {
     if (!isPrepared || buffer.getNumSamples() == 0 || buffer.getNumChannels() == 0)
@@ -127,7 +148,7 @@ void NorrowAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const juce::ScopedNoDenormals noDenormals;
 
     if (beginBlock (buffer))
-        processWithBypass (buffer, parameterValues.bypass->load() > 0.5f);
+        processWithBypass (buffer, ParameterDefinitions::isOn (parameterValues.bypass->load()));
 }
 
 void NorrowAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -148,6 +169,10 @@ void NorrowAudioProcessor::processWithBypass (juce::AudioBuffer<float>& buffer, 
         jumpModelRamps = true;
     }
 
+    // The filters and the detector stood still through a full bypass: start them afresh.
+    if (bypassedLastBlock && !bypassed)
+        resumeFromBypass();
+
     bypassFade.setTargetValue (bypassed ? kFullyBypassed : kFullyActive);
 
     if (!bypassFade.isSmoothing())
@@ -155,6 +180,7 @@ void NorrowAudioProcessor::processWithBypass (juce::AudioBuffer<float>& buffer, 
         if (bypassed)
         {
             bypassDelay.process (buffer);
+            bypassedLastBlock = true;
             return;
         }
 
@@ -193,14 +219,25 @@ void NorrowAudioProcessor::crossfadeBypass (juce::AudioBuffer<float>& buffer) no
     }
 }
 
+// The filters and the detector still hold the audio from before the bypass: run on, they would
+// play it out as a burst. The active path starts from silence instead (and fades in); the noise
+// carries on.
+void NorrowAudioProcessor::resumeFromBypass() noexcept
+{
+    bypassedLastBlock = false;
+    if (oversampling != nullptr)
+        oversampling->reset();
+    rubyModel.clearDetector();
+}
+
 void NorrowAudioProcessor::runOversampledModel (juce::AudioBuffer<float>& buffer) noexcept
 {
-    const auto threshold = parameterValues.threshold->load();
-    const auto ratio = parameterValues.ratio->load();
-    const auto attack = parameterValues.attack->load();
-    const auto release = parameterValues.release->load();
-    const auto makeup = parameterValues.makeup->load();
-    const auto mix = parameterValues.mix->load();
+    const auto threshold = loadFinite (*parameterValues.threshold, ParameterDefinitions::threshold);
+    const auto ratio = loadFinite (*parameterValues.ratio, ParameterDefinitions::ratio);
+    const auto attack = loadFinite (*parameterValues.attack, ParameterDefinitions::attack);
+    const auto release = loadFinite (*parameterValues.release, ParameterDefinitions::release);
+    const auto makeup = loadFinite (*parameterValues.makeup, ParameterDefinitions::makeup);
+    const auto mix = loadFinite (*parameterValues.mix, ParameterDefinitions::mix);
 
     rubyModel.setParameters (threshold, ratio, attack, release);
     const auto gains = MixGains::fromParameters (mix, makeup);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LatencyDelay.h"
+#include "OversamplingModes.h"
 #include "RubyBlockEngine.h"
 #include "RubyCompressor.h"
 
@@ -67,8 +68,10 @@ public:
     // Longest slice the oversampler is prepared for; longer host blocks are processed in slices.
     static constexpr int maxSliceSamples = 8192;
 
-    double uiScale = 1.0;
-    int currentOsMode = -1;
+    // The window writes these on the message thread while a host thread may save or restore the
+    // state; the audio thread never reads them.
+    std::atomic<double> uiScale{1.0};
+    std::atomic<int> currentOsMode{OversamplingModes::normal};
 
 private:
     struct ParameterValues
@@ -82,10 +85,13 @@ private:
         std::atomic<float>* bypass = nullptr;
     };
 
+    // A state restore mid-stream must not clear the filters (an audible jump) when nothing changed.
+    void rebuildOversamplerIfOutdated();
     bool beginBlock (juce::AudioBuffer<float>& buffer) noexcept;
     void processWithBypass (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
     void crossfadeBypass (juce::AudioBuffer<float>& buffer) noexcept;
     void runOversampledModel (juce::AudioBuffer<float>& buffer) noexcept;
+    void resumeFromBypass() noexcept;
 
     RubyModel rubyModel;
     RubyBlockEngine blockEngine;
@@ -105,7 +111,9 @@ private:
     juce::Random noiseGenerator;
     LatencyDelay bypassDelay;
     int oversamplerChannels = 1;
+    int oversamplerMode = OversamplingModes::normal;
     int oversamplerBuilds = 0;
+    bool bypassedLastBlock = false; // audio thread only
     ParameterValues parameterValues;
 
 public:

@@ -6,9 +6,14 @@ namespace
 {
 const juce::Identifier kOsModeAttribute{"currentOsMode"};
 const juce::Identifier kUiScaleAttribute{"uiScale"};
+const juce::Identifier kValueProperty{"value"};
 
 constexpr int kDefaultOsMode = -1;
 constexpr double kDefaultUiScale = 1.0;
+
+// A real document is about 500 bytes. JUCE's XML parser recurses once per nesting level, and hosts
+// restore states on threads with small stacks: anything larger is refused before it is parsed.
+constexpr int kMaxStateBytes = 64 * 1024;
 
 // Anything outside this range would open an empty or a screen-filling window.
 constexpr double kMinUiScale = 0.5;
@@ -18,13 +23,23 @@ double sanitisedUiScale (double scale)
 {
     return std::isfinite (scale) && scale >= kMinUiScale && scale <= kMaxUiScale ? scale : kDefaultUiScale;
 }
+
+// JUCE reads "nan" and "inf" as numbers and its range clamp lets a NaN through, which would make
+// every output sample NaN. Such a value loads as the parameter's default, as a missing one does.
+void removeNonFiniteValues (juce::ValueTree& tree)
+{
+    for (auto child : tree)
+        if (child.hasProperty (kValueProperty) &&
+            !std::isfinite (static_cast<double> (child[kValueProperty])))
+            child.removeProperty (kValueProperty, nullptr);
+}
 } // namespace
 
 void NorrowAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const auto xml = parameters.copyState().createXml();
-    xml->setAttribute (kOsModeAttribute, currentOsMode);
-    xml->setAttribute (kUiScaleAttribute, uiScale);
+    xml->setAttribute (kOsModeAttribute, currentOsMode.load());
+    xml->setAttribute (kUiScaleAttribute, uiScale.load());
 
     juce::MemoryOutputStream stream (destData, true);
     xml->writeTo (stream);
@@ -33,13 +48,15 @@ void NorrowAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void NorrowAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // A negative size would make JUCE read up to the first NUL, past what the caller handed us.
-    const auto text = data != nullptr && sizeInBytes > 0
+    const auto text = data != nullptr && sizeInBytes > 0 && sizeInBytes <= kMaxStateBytes
                           ? juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes)
                           : juce::String();
 
     if (const auto xml = juce::parseXML (text))
     {
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+        auto tree = juce::ValueTree::fromXml (*xml);
+        removeNonFiniteValues (tree);
+        parameters.replaceState (tree);
         currentOsMode = xml->getIntAttribute (kOsModeAttribute, kDefaultOsMode);
         // Stored as a float on purpose: the scale has always round-tripped through single precision.
         uiScale = sanitisedUiScale (
@@ -51,5 +68,7 @@ void NorrowAudioProcessor::setStateInformation (const void* data, int sizeInByte
         uiScale = kDefaultUiScale;
     }
 
-    updateOversamplingMode();
+    // Restored values take effect at once, without ramping from the old ones.
+    controlsJumpToTargets = true;
+    rebuildOversamplerIfOutdated();
 }

@@ -48,10 +48,15 @@ void RubyModel::reset (double hostSampleRate) noexcept
     sampleRate = static_cast<float> (hostSampleRate);
     attackCoeff = timeConstantCoefficient (sampleRate, attackMs);
     releaseCoeff = timeConstantCoefficient (sampleRate, releaseMs);
-    envelope = 0.0f;
-    previousPeak = 0.0f;
+    clearDetector();
     gainReductionDb = 0.0f;
     noiseState = {};
+}
+
+void RubyModel::clearDetector() noexcept
+{
+    envelope = 0.0f;
+    previousPeak = 0.0f;
 }
 
 void RubyModel::setParameters (float newThresholdDb, float newRatio, float newAttackMs,
@@ -68,6 +73,7 @@ void RubyModel::setParameters (float newThresholdDb, float newRatio, float newAt
 // Returns the linear gain for this sample and leaves the reduction in gainReductionDb.
 float RubyModel::updateDetector (float peak) noexcept
 {
+    peak = std::min (peak, kMaxDetectorPeak);
     const auto level = std::sqrt (peak * peak + previousPeak * previousPeak) * kRmsScale;
     previousPeak = peak;
 
@@ -75,6 +81,8 @@ float RubyModel::updateDetector (float peak) noexcept
     const auto k = level > envelope ? attackCoeff * kAttackSlowdown
                                     : (envelope * kReleaseLevelSpeedup + 1.0f) * releaseCoeff;
     envelope = k * level + envelope * (1.0f - k);
+    if (!std::isfinite (envelope))
+        envelope = 0.0f;
 
     const auto floored = envelope + kEnvelopeFloor;
     const auto levelDb = floored > 0.0f

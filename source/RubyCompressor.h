@@ -39,6 +39,9 @@ public:
     // prepareToPlay: new host rate, detector and noise back to silence.
     void reset (double hostSampleRate) noexcept;
 
+    // Envelope and detector memory back to silence; settings and noise carry on.
+    void clearDetector() noexcept;
+
     // Once per block, before the first sample.
     void setParameters (float newThresholdDb, float newRatio, float newAttackMs, float newReleaseMs) noexcept;
 

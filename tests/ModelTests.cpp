@@ -262,3 +262,39 @@ TEST (CompressorModel, SteadyEnvelopeUsesTheFourDigitRmsScale)
     EXPECT_LT (model.envelope, 0.499997f);
 }
 } // namespace
+
+namespace
+{
+// A single absurd sample (a broken plug-in upstream, a corrupt file) once overflowed the detector's
+// square: the envelope went to infinity, then NaN, and so did every later output sample and the meter.
+TEST (CompressorModel, OneHugeSampleLeavesTheDetectorWorking)
+{
+    constexpr int numSamples = 48000;
+    constexpr int spikeAt = 1000;
+    constexpr int settledFrom = 40000; // the envelope is back on the clean run's path by then
+
+    const auto sine = [] (int channel, int i) { return 0.5 * std::sin (0.013 * i + channel); };
+    const ModelCase clean{"clean", 2, settings (-20, 4, 1.2, 175, 0, 1), sine, numSamples};
+    const auto cleanRun = runModel (clean, 11);
+
+    for (const auto spike : {1.0e20, 1.0e30, 3.0e38})
+    {
+        SCOPED_TRACE (testing::Message() << "spike " << spike);
+        auto spiked = clean;
+        spiked.signal = [&] (int channel, int i) { return i == spikeAt ? spike : sine (channel, i); };
+        const auto run = runModel (spiked, 11);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = spikeAt; i < numSamples; ++i)
+                ASSERT_TRUE (std::isfinite (run.audio[ch][i])) << "channel " << ch << " sample " << i;
+        ASSERT_TRUE (std::isfinite (run.reductionSum));
+
+        float worst = 0.0f;
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = settledFrom; i < numSamples; ++i)
+                worst = std::max (worst, std::fabs (run.audio[ch][i] - cleanRun.audio[ch][i]));
+        EXPECT_LT (worst, 1.0e-6f) << "the compressor recovers and compresses as before";
+    }
+}
+
+} // namespace

@@ -170,6 +170,43 @@ TEST (Oversampling, RebuildClearsTheFilters)
     }
 }
 
+// Hosts restore states during playback (preset recall, undo). A rebuild clears the filters, which
+// shifted a sine by 0.35: only a change of mode or channel count may rebuild.
+TEST (Oversampling, RestoringAStateRebuildsOnlyWhenTheModeOrChannelsChange)
+{
+    auto restored = makeProcessor (2, 0);
+    auto uninterrupted = makeProcessor (2, 0);
+    juce::MemoryBlock sameState;
+    restored->getStateInformation (sameState);
+
+    const auto before = makeSine (2, 4800, 440.0, 48000.0, 0.4f);
+    auto after = makeSine (2, 9600, 440.0, 48000.0, 0.4f);
+    after.copyFrom (0, 0, after, 0, 4800, 4800); // continues the phase of `before`
+    after.copyFrom (1, 0, after, 1, 4800, 4800);
+    after.setSize (2, 4800, true);
+
+    processInBlocks (*restored, before, 480);
+    processInBlocks (*uninterrupted, before, 480);
+
+    const auto builds = restored->getOversamplerBuildCount();
+    restored->setStateInformation (sameState.getData(), static_cast<int> (sameState.getSize()));
+    EXPECT_EQ (restored->getOversamplerBuildCount(), builds);
+
+    // The instances' noise differs, far below this.
+    EXPECT_LT (maxAbsDifference (processInBlocks (*restored, after, 480),
+                                 processInBlocks (*uninterrupted, after, 480)),
+               1.0e-5f);
+
+    const juce::String hyper ("<PARAMETERS currentOsMode=\"1\"/>");
+    restored->setStateInformation (hyper.toRawUTF8(), static_cast<int> (hyper.getNumBytesAsUTF8()));
+    EXPECT_EQ (restored->getOversamplerBuildCount(), builds + 1);
+    EXPECT_EQ (restored->getLatencySamples(), 6);
+
+    restored->setBusesLayout (makeLayout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono()));
+    restored->setStateInformation (hyper.toRawUTF8(), static_cast<int> (hyper.getNumBytesAsUTF8()));
+    EXPECT_EQ (restored->getOversamplerBuildCount(), builds + 2) << "the channel count changed";
+}
+
 TEST (Oversampling, HostBypassAndBypassParameterShareTheDelayAndFreezeTheModel)
 {
     auto processor = makeProcessor (2, 0);
@@ -199,6 +236,39 @@ TEST (Oversampling, HostBypassAndBypassParameterShareTheDelayAndFreezeTheModel)
     setParameter (*processor, "bypass", 1.0f);
     processInBlocks (*processor, makeSine (2, 4800, 200.0, 48000.0, 0.01f), 480);
     EXPECT_EQ (processor->meterGainReductionDb.load(), meter);
+}
+
+// After a second of bypass on silence, switching back once played what the filters and the detector
+// still held from before the bypass: a burst of about 70 samples at -5 to -8 dBFS.
+TEST (Oversampling, LeavingBypassStartsTheActivePathFromSilence)
+{
+    for (const bool byHost : {false, true})
+    {
+        SCOPED_TRACE (byHost ? "the host's bypass" : "the bypass parameter");
+        auto processor = makeProcessor (2, 1);
+        setParameter (*processor, "threshold", -40.0f);
+        processInBlocks (*processor, makeSine (2, 4800, 3000.0, 48000.0, 0.9f), 480);
+        ASSERT_GT (processor->meterGainReductionDb.load(), 10.0f);
+
+        juce::AudioBuffer<float> silence (2, 480);
+        silence.clear();
+        setParameter (*processor, "bypass", byHost ? 0.0f : 1.0f);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 100; ++block)
+        {
+            auto bypassed = silence;
+            const juce::ScopedLock lock (processor->getCallbackLock());
+            if (byHost)
+                processor->processBlockBypassed (bypassed, midi);
+            else
+                processor->processBlock (bypassed, midi);
+        }
+        setParameter (*processor, "bypass", 0.0f);
+
+        const auto resumed = processInBlocks (*processor, silence, 480);
+        EXPECT_LT (resumed.getMagnitude (0, 480), 1.0e-4f) << "only the faint noise";
+        EXPECT_EQ (processor->meterGainReductionDb.load(), 0.0f) << "the detector starts from silence";
+    }
 }
 
 TEST (Oversampling, ModeRebuildsWhileAnotherThreadProcesses)

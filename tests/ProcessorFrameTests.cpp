@@ -56,8 +56,8 @@ TEST (ProcessorFrame, FixedAnswersToTheHost)
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (processor.getMainBusNumInputChannels(), 2);
-    EXPECT_EQ (processor.currentOsMode, -1);
-    EXPECT_EQ (processor.uiScale, 1.0);
+    EXPECT_EQ (processor.currentOsMode.load(), -1);
+    EXPECT_EQ (processor.uiScale.load(), 1.0);
     EXPECT_EQ (processor.meterGainReductionDb.load(), 0.0f);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
@@ -113,6 +113,33 @@ TEST (ProcessorFrame, NonFiniteInputIsTreatedAsSilence)
     // Same audio as if those samples had been zero (the noise differs only far below -100 dB).
     EXPECT_LT (maxAbsDifference (out, expected), 1.0e-4f);
     EXPECT_TRUE (std::isfinite (processor->meterGainReductionDb.load()));
+}
+
+TEST (ProcessorFrame, OneHugeSampleLeavesTheOutputAndTheMeterWorking)
+{
+    constexpr int numSamples = 96000;
+    constexpr int spikeAt = 4000;
+    for (const auto mode : {-1, 1})
+    {
+        SCOPED_TRACE (testing::Message() << "mode " << mode);
+        auto processor = makeProcessor (2, mode);
+        auto reference = makeProcessor (2, mode);
+
+        const auto input = makeSine (2, numSamples, 220.0, 48000.0, 0.5f);
+        auto spiked = input;
+        spiked.setSample (0, spikeAt, 1.0e20f);
+
+        const auto out = processInBlocks (*processor, spiked, 512);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = spikeAt; i < numSamples; ++i)
+                ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << "channel " << ch << " sample " << i;
+
+        // A second later the compressor works as if the sample had never come.
+        const auto expected = processInBlocks (*reference, input, 512);
+        EXPECT_LT (maxAbsDifference (out, expected, numSamples - 4800), 1.0e-4f);
+        EXPECT_NEAR (processor->meterGainReductionDb.load(), reference->meterGainReductionDb.load(), 1.0e-3f);
+        EXPECT_GT (processor->meterGainReductionDb.load(), 1.0f);
+    }
 }
 
 TEST (ProcessorFrame, BlocksLongerThanTheOversamplerLimitAreProcessedWhole)

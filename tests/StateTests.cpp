@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace testing_helpers;
 
 namespace
@@ -78,8 +80,8 @@ TEST (State, EveryValueRoundTrips)
             const auto id = dynamic_cast<const juce::RangedAudioParameter*> (parameter)->getParameterID();
             EXPECT_EQ (valueOf (restored, id.toRawUTF8()), valueOf (source, id.toRawUTF8())) << id;
         }
-        EXPECT_EQ (restored.currentOsMode, 1);
-        EXPECT_EQ (restored.uiScale, scale);
+        EXPECT_EQ (restored.currentOsMode.load(), 1);
+        EXPECT_EQ (restored.uiScale.load(), scale);
         EXPECT_EQ (saveState (restored), block) << "a restored state saves the same bytes";
     }
 }
@@ -113,11 +115,11 @@ TEST_P (LenientLoading, RestoresWhatItCanAndRebuilds)
 
     loadState (*processor, c.document);
 
-    EXPECT_EQ (processor->currentOsMode, c.expectedMode);
-    EXPECT_EQ (processor->uiScale, c.expectedScale);
+    EXPECT_EQ (processor->currentOsMode.load(), c.expectedMode);
+    EXPECT_EQ (processor->uiScale.load(), c.expectedScale);
     EXPECT_EQ (valueOf (*processor, "threshold"), c.parametersReset ? -12.0f : -40.0f);
     EXPECT_EQ (valueOf (*processor, "mix"), c.parametersReset ? 1.0f : 0.5f);
-    // The rebuild always happens: a 2x mode reports the 2x latency.
+    // Each of these documents changes the mode, which rebuilds: a 2x mode reports the 2x latency.
     if (c.expectedMode != 0 && c.expectedMode != 1)
     {
         EXPECT_EQ (processor->getLatencySamples(), 4);
@@ -179,17 +181,59 @@ TEST (State, NegativeOrNullSizeReadsNothing)
     const juce::String document ("<PARAMETERS currentOsMode=\"1\" uiScale=\"2\"/>");
 
     processor.setStateInformation (document.toRawUTF8(), -1);
-    EXPECT_EQ (processor.currentOsMode, -1);
-    EXPECT_EQ (processor.uiScale, 1.0);
+    EXPECT_EQ (processor.currentOsMode.load(), -1);
+    EXPECT_EQ (processor.uiScale.load(), 1.0);
     EXPECT_EQ (valueOf (processor, "threshold"), -40.0f);
 
     processor.setStateInformation (nullptr, 100);
-    EXPECT_EQ (processor.currentOsMode, -1);
+    EXPECT_EQ (processor.currentOsMode.load(), -1);
 
     // Only the caller's bytes are read: a document cut short is not XML.
     processor.setStateInformation (document.toRawUTF8(), document.length() - 3);
-    EXPECT_EQ (processor.currentOsMode, -1);
+    EXPECT_EQ (processor.currentOsMode.load(), -1);
     EXPECT_EQ (valueOf (processor, "threshold"), -40.0f);
+}
+
+// JUCE's parser recurses once per nesting level: 100 000 levels (about 700 KB) overflowed the stack.
+// A real document is about 500 bytes; anything above 64 KiB is treated as unreadable data.
+TEST (State, DocumentsAboveSixtyFourKibAreRefusedUnparsed)
+{
+    constexpr int limit = 64 * 1024;
+    const juce::String root ("<PARAMETERS currentOsMode=\"1\" uiScale=\"1.5\">"
+                             "<PARAM id=\"threshold\" value=\"-20\"/>");
+    const auto padded = [&] (int size)
+    {
+        const auto document = root + "</PARAMETERS>";
+        return document + juce::String::repeatedString (" ", size - document.length());
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::String document;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"deeply nested",
+         root + juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000) +
+             "</PARAMETERS>",
+         false},
+        {"one byte too many", padded (limit + 1), false},
+        {"exactly at the limit", padded (limit), true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        NorrowAudioProcessor processor;
+        setParameter (processor, "threshold", -40.0f);
+        processor.uiScale = 1.75;
+        loadState (processor, c.document);
+
+        EXPECT_EQ (processor.currentOsMode.load(), c.accepted ? 1 : -1);
+        EXPECT_EQ (processor.uiScale.load(), c.accepted ? 1.5 : 1.0);
+        EXPECT_EQ (valueOf (processor, "threshold"), c.accepted ? -20.0f : -40.0f);
+    }
 }
 
 TEST (State, NormalModeIsSavedButChangesNoSound)
@@ -205,4 +249,81 @@ TEST (State, NormalModeIsSavedButChangesNoSound)
                0.0f);
     EXPECT_TRUE (saveState (*off).toString().contains ("<PARAM id=\"normalMode\" value=\"0.0\"/>"));
 }
+} // namespace
+
+namespace
+{
+struct NonFiniteCase
+{
+    const char* id;
+    const char* text;
+};
+
+void PrintTo (const NonFiniteCase& c, std::ostream* os)
+{
+    *os << c.id << "=" << c.text;
+}
+
+class NonFiniteValue : public ::testing::TestWithParam<NonFiniteCase>
+{
+protected:
+    // Loud enough to compress, then quieter, so every setting changes the sound.
+    static juce::AudioBuffer<float> input()
+    {
+        auto signal = makeSine (2, 19200, 180.0, 48000.0, 0.8f);
+        signal.applyGain (9600, 9600, 0.1f);
+        return signal;
+    }
+
+    static void expectDefaultSound (NorrowAudioProcessor& processor)
+    {
+        auto defaults = makeProcessor (2, -1);
+        const auto out = processInBlocks (processor, input(), 480);
+        const auto expected = processInBlocks (*defaults, input(), 480);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << "channel " << ch << " sample " << i;
+        // The instances' noise differs, far below this.
+        EXPECT_LT (maxAbsDifference (out, expected), 1.0e-5f);
+        EXPECT_TRUE (std::isfinite (processor.meterGainReductionDb.load()));
+    }
+};
+
+TEST_P (NonFiniteValue, InAStateDocumentLoadsAsTheDefault)
+{
+    const auto& c = GetParam();
+    auto processor = makeProcessor (2, -1);
+    loadState (*processor, juce::String ("<PARAMETERS><PARAM id=\"") + c.id + "\" value=\"" + c.text +
+                               "\"/></PARAMETERS>");
+
+    const auto* parameter = processor->parameters.getParameter (c.id);
+    EXPECT_EQ (valueOf (*processor, c.id), parameter->convertFrom0to1 (parameter->getDefaultValue()));
+    expectDefaultSound (*processor);
+}
+
+TEST_P (NonFiniteValue, WrittenStraightIntoTheParameterNeverReachesTheModel)
+{
+    const auto& c = GetParam();
+    auto processor = makeProcessor (2, -1);
+    processor->parameters.getRawParameterValue (c.id)->store (std::strtof (c.text, nullptr));
+    expectDefaultSound (*processor);
+}
+
+std::vector<NonFiniteCase> nonFiniteCases()
+{
+    std::vector<NonFiniteCase> cases;
+    for (const auto* id : {"threshold", "ratio", "attack", "release", "makeup", "mix"})
+        for (const auto* text : {"nan", "inf", "-inf"})
+            cases.push_back ({id, text});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P (AudioParameters, NonFiniteValue, ::testing::ValuesIn (nonFiniteCases()),
+                          [] (const auto& paramInfo)
+                          {
+                              return std::string (paramInfo.param.id) + "_" +
+                                     (paramInfo.param.text[0] == '-' ? "minus_" : "") +
+                                     (paramInfo.param.text + (paramInfo.param.text[0] == '-' ? 1 : 0));
+                          });
 } // namespace

@@ -185,9 +185,31 @@ TEST (Reopening, OpensAtTheChosenSizeAndMode)
     EXPECT_EQ (editor.getWidth(), 1350);
     EXPECT_EQ (editor.getHeight(), 450);
     EXPECT_EQ (childAt<juce::TextButton> (editor, kSize).getButtonText(), "1.50x");
-    EXPECT_EQ (processor.currentOsMode, 1);
+    EXPECT_EQ (processor.currentOsMode.load(), 1);
     EXPECT_TRUE (childAt<juce::ToggleButton> (editor, kHyper).getToggleState());
     EXPECT_FALSE (childAt<juce::ToggleButton> (editor, kNormal).getToggleState());
+}
+
+void restore (NorrowAudioProcessor& processor, const juce::String& document)
+{
+    processor.setStateInformation (document.toRawUTF8(), static_cast<int> (document.getNumBytesAsUTF8()));
+}
+
+TEST (Reopening, AnOpenWindowFollowsAStateTheHostRestores)
+{
+    NorrowAudioProcessor processor;
+    NorrowAudioProcessorEditor editor (processor);
+
+    restore (processor, "<PARAMETERS currentOsMode=\"1\" uiScale=\"1.5\"/>");
+    editor.timerCallback();
+
+    EXPECT_TRUE (childAt<juce::ToggleButton> (editor, kHyper).getToggleState());
+    EXPECT_FALSE (childAt<juce::ToggleButton> (editor, kNormal).getToggleState());
+    EXPECT_EQ (editor.getWidth(), 1350);
+    EXPECT_EQ (editor.getHeight(), 450);
+    EXPECT_EQ (childAt<juce::TextButton> (editor, kSize).getButtonText(), "1.50x");
+    EXPECT_EQ (childAt<juce::Slider> (editor, kThreshold).getBounds(),
+               juce::Rectangle<int> (960, 142, 165, 165));
 }
 
 TEST (Switch, FollowsBypassChangedByTheHostAtTheNextPaint)
@@ -235,7 +257,7 @@ TEST (ModeCommands, SwitchOverRunsBothCommandsAndAClickOnTheLitButtonRebuildsOnc
     auto builds = processor->getOversamplerBuildCount();
     click (hd);
     EXPECT_EQ (processor->getOversamplerBuildCount() - builds, 2) << "NORMAL's command, then HD's";
-    EXPECT_EQ (processor->currentOsMode, 0);
+    EXPECT_EQ (processor->currentOsMode.load(), 0);
     EXPECT_EQ (processor->getLatencySamples(), 6);
     EXPECT_TRUE (hd.getToggleState());
     EXPECT_FALSE (childAt<juce::ToggleButton> (editor, kNormal).getToggleState());
@@ -247,7 +269,7 @@ TEST (ModeCommands, SwitchOverRunsBothCommandsAndAClickOnTheLitButtonRebuildsOnc
     EXPECT_TRUE (hd.getToggleState());
 
     click (childAt<juce::ToggleButton> (editor, kNormal));
-    EXPECT_EQ (processor->currentOsMode, -1);
+    EXPECT_EQ (processor->currentOsMode.load(), -1);
     EXPECT_EQ (processor->getLatencySamples(), 4);
 }
 
@@ -257,7 +279,7 @@ TEST (ModeCommands, AnUnknownStoredModeLightsNormal)
     processor.currentOsMode = 2;
     NorrowAudioProcessorEditor editor (processor);
     EXPECT_TRUE (childAt<juce::ToggleButton> (editor, kNormal).getToggleState());
-    EXPECT_EQ (processor.currentOsMode, 2);
+    EXPECT_EQ (processor.currentOsMode.load(), 2);
 }
 
 std::vector<bool> tickedItems (juce::PopupMenu& menu)
@@ -277,7 +299,7 @@ TEST (SizeMenu, ChoosingAScaleResizesRelabelsAndRemembers)
     EXPECT_EQ (editor.getWidth(), 1350);
     EXPECT_EQ (editor.getHeight(), 450);
     EXPECT_EQ (childAt<juce::TextButton> (editor, kSize).getButtonText(), "1.50x");
-    EXPECT_EQ (processor.uiScale, 1.5);
+    EXPECT_EQ (processor.uiScale.load(), 1.5);
     EXPECT_EQ (childAt<juce::Slider> (editor, kThreshold).getBounds(),
                juce::Rectangle<int> (960, 142, 165, 165));
     auto menu = editor.createSizeMenu();
@@ -287,7 +309,7 @@ TEST (SizeMenu, ChoosingAScaleResizesRelabelsAndRemembers)
     {
         editor.applySizeChoice (dismissed);
         EXPECT_EQ (editor.getWidth(), 1350);
-        EXPECT_EQ (processor.uiScale, 1.5);
+        EXPECT_EQ (processor.uiScale.load(), 1.5);
     }
 
     editor.applySizeChoice (3);
@@ -335,6 +357,27 @@ TEST (AboutBox, SizesMarginsAndText)
                "Tube-style compressor with 2x, 4x and 8x oversampling\n\nQuenmar Audio International");
 }
 
+// The about window once stayed on screen after the editor had gone, and a host may unload the
+// plug-in's code right after closing its window.
+TEST (AboutWindow, ClosesWithTheEditor)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display; EditorWindowsUnderXvfb runs it under Xvfb";
+
+    auto& desktop = juce::Desktop::getInstance();
+    const auto windowsBefore = desktop.getNumComponents();
+    NorrowAudioProcessor processor;
+    {
+        NorrowAudioProcessorEditor editor (processor);
+        click (childAt<juce::TextButton> (editor, kAbout));
+        ASSERT_EQ (desktop.getNumComponents(), windowsBefore + 1);
+        auto* dialog = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (windowsBefore));
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_NE (dynamic_cast<AboutBox*> (dialog->getContentComponent()), nullptr);
+    }
+    EXPECT_EQ (desktop.getNumComponents(), windowsBefore);
+}
+
 TEST (Lifetime, EditorsComeAndGoWhileAudioRuns)
 {
     auto processor = testing_helpers::makeProcessor (2, 0);
@@ -363,5 +406,44 @@ TEST (Lifetime, EditorsComeAndGoWhileAudioRuns)
     running = false;
     audio.join();
     EXPECT_TRUE (std::isfinite (processor->meterGainReductionDb.load()));
+}
+
+// A host thread saves and restores states while the window paints, selects its mode and resizes.
+// ThreadSanitizer (scripts/run-tests.sh) reported paint reading the parameter tree that a restore
+// was replacing, and the mode and scale shared between the threads without synchronisation.
+// Everything stays in HD: two threads that both rebuild the oversampler would also race inside
+// JUCE's latency setter, which this test does not cover.
+TEST (Lifetime, HostStateCallsWhileTheWindowWorks)
+{
+    auto processor = testing_helpers::makeProcessor (2, OversamplingModes::hd);
+    NorrowAudioProcessorEditor editor (*processor);
+    std::atomic<bool> running{true};
+    std::thread host (
+        [&]
+        {
+            const juce::String documents[] = {"<PARAMETERS currentOsMode=\"0\" uiScale=\"1.5\"><PARAM "
+                                              "id=\"bypass\" value=\"1\"/></PARAMETERS>",
+                                              "<PARAMETERS currentOsMode=\"0\" uiScale=\"1.0\"/>"};
+            for (int i = 0; running.load(); ++i)
+            {
+                restore (*processor, documents[i % 2]);
+                juce::MemoryBlock saved;
+                processor->getStateInformation (saved);
+            }
+        });
+
+    for (int i = 0; i < 30; ++i)
+    {
+        click (childAt<juce::ToggleButton> (editor, kHd));
+        editor.applySizeChoice (1 + i % 5);
+        editor.timerCallback();
+        render (editor);
+    }
+    running = false;
+    host.join();
+
+    editor.timerCallback();
+    EXPECT_EQ (editor.getScale(), static_cast<float> (processor->uiScale.load()));
+    EXPECT_TRUE (childAt<juce::ToggleButton> (editor, kHd).getToggleState());
 }
 } // namespace

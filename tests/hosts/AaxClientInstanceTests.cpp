@@ -142,8 +142,8 @@ TEST (AaxInstance, JuceChunkIsTheProcessorsStateAndRestoresIt)
     ASSERT_TRUE (restored.setChunk (ClientInstance::stateChunkId, chunk));
     for (const auto& control : saved.getControls())
         EXPECT_EQ (restored.getControlValue (control.id), saved.getControlValue (control.id)) << control.id;
-    EXPECT_EQ (norrowOf (restored).currentOsMode, OversamplingModes::hyper);
-    EXPECT_EQ (norrowOf (restored).uiScale, 1.75);
+    EXPECT_EQ (norrowOf (restored).currentOsMode.load(), OversamplingModes::hyper);
+    EXPECT_EQ (norrowOf (restored).uiScale.load(), 1.75);
     EXPECT_EQ (restored.getProcessor().getLatencySamples(), kOversampledLatency);
     EXPECT_EQ (restored.getChunk (ClientInstance::stateChunkId), chunk);
 }

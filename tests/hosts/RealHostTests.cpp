@@ -345,6 +345,45 @@ TEST_P (RealHost, StateSavedByOneInstanceRestoresIntoAnother)
     EXPECT_GE (movedFromDefault, 6) << "the case's settings reached the host";
 }
 
+// A stored "nan" once made every output sample NaN, and one huge sample did the same until the next
+// prepare: a NaN reaching a host's mix bus spreads to everything after it.
+TEST_P (RealHost, NonFiniteStoredValueAndAHugeSampleGiveFiniteOutput)
+{
+    struct Case
+    {
+        const char* name;
+        const char* document;
+        float spike;
+    };
+    const Case cases[] = {
+        {"threshold nan", "<PARAMETERS><PARAM id=\"threshold\" value=\"nan\"/></PARAMETERS>", 0.0f},
+        {"a 1e20 sample", "<PARAMETERS/>", 1.0e20f},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto instance = load (GetParam().format);
+        ASSERT_NE (instance, nullptr);
+        restoreProcessorState (*instance, GetParam().format, c.document);
+        prepare (*instance, 2);
+
+        auto input = HostRender::inputSignal (2);
+        if (c.spike != 0.0f)
+            input.setSample (0, HostRender::numSamples / 2, c.spike);
+        const auto output = processThroughHost (*instance, input);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < HostRender::numSamples; ++i)
+                ASSERT_TRUE (std::isfinite (output.getSample (channel, i)))
+                    << "channel " << channel << " sample " << i;
+        EXPECT_GT (
+            output.getMagnitude (HostRender::numSamples - HostRender::blockSize, HostRender::blockSize),
+            kMinimumEffect)
+            << "the plug-in still plays";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (
     BuiltFormats, RealHost, ::testing::ValuesIn (kFormats),
     [] (const auto& formatInfo)
