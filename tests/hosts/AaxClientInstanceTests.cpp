@@ -102,13 +102,16 @@ TEST_P (AaxBypassControls, EachBypassesTheSoundAloneAndLeavesTheOtherOff)
     EXPECT_GT (distanceFromDelayedInput (input, runStereo (instance, input), kNormalLatency), 0.1f)
         << "unbypassed, the compressor changes a loud sine";
 
+    // Either switch fades over 20 ms (960 samples here); one run of the input lets the fade pass.
     instance.setControlValue (GetParam().switched, 1.0f);
     EXPECT_EQ (instance.getControlValue (GetParam().switched), 1.0f);
     EXPECT_EQ (instance.getControlValue (GetParam().untouched), 0.0f);
 
+    runStereo (instance, input);
     EXPECT_EQ (distanceFromDelayedInput (input, runStereo (instance, input), kNormalLatency), 0.0f);
 
     instance.setControlValue (GetParam().switched, 0.0f);
+    runStereo (instance, input);
     EXPECT_GT (distanceFromDelayedInput (input, runStereo (instance, input), kNormalLatency), 0.1f);
 }
 
