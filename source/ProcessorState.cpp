@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "StateDocumentLimits.h"
 
 #include <cmath>
 
@@ -10,10 +11,6 @@ const juce::Identifier kValueProperty{"value"};
 
 constexpr int kDefaultOsMode = -1;
 constexpr double kDefaultUiScale = 1.0;
-
-// A real document is about 500 bytes. JUCE's XML parser recurses once per nesting level, and hosts
-// restore states on threads with small stacks: anything larger is refused before it is parsed.
-constexpr int kMaxStateBytes = 64 * 1024;
 
 // Anything outside this range would open an empty or a screen-filling window.
 constexpr double kMinUiScale = 0.5;
@@ -47,10 +44,14 @@ void NorrowAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void NorrowAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // A negative size would make JUCE read up to the first NUL, past what the caller handed us.
-    const auto text = data != nullptr && sizeInBytes > 0 && sizeInBytes <= kMaxStateBytes
-                          ? juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes)
-                          : juce::String();
+    // A negative size would make JUCE read up to the first NUL, past what the caller handed us. A
+    // document too large or too deeply nested to parse safely counts as unreadable.
+    const auto* bytes = static_cast<const char*> (data);
+    const auto text =
+        bytes != nullptr && sizeInBytes > 0 &&
+                StateDocumentLimits::isAcceptable (bytes, static_cast<std::size_t> (sizeInBytes))
+            ? juce::String::fromUTF8 (bytes, sizeInBytes)
+            : juce::String();
 
     if (const auto xml = juce::parseXML (text))
     {

@@ -196,7 +196,7 @@ TEST (State, NegativeOrNullSizeReadsNothing)
 
 // JUCE's parser recurses once per nesting level: 100 000 levels (about 700 KB) overflowed the stack.
 // A real document is about 500 bytes; anything above 64 KiB is treated as unreadable data.
-TEST (State, DocumentsAboveSixtyFourKibAreRefusedUnparsed)
+TEST (State, DocumentsTooLargeOrTooDeepAreRefusedUnparsed)
 {
     constexpr int limit = 64 * 1024;
     const juce::String root ("<PARAMETERS currentOsMode=\"1\" uiScale=\"1.5\">"
@@ -219,6 +219,9 @@ TEST (State, DocumentsAboveSixtyFourKibAreRefusedUnparsed)
              "</PARAMETERS>",
          false},
         {"one byte too many", padded (limit + 1), false},
+        // Small enough, but thousands of levels deep: as deep as crashed the plug-in's parser.
+        {"deeply nested under the size limit",
+         root + juce::String::repeatedString ("<a>", 21000) + "</PARAMETERS>", false},
         {"exactly at the limit", padded (limit), true},
     };
 

@@ -39,6 +39,11 @@ juce::MemoryBlock readStateFile (NorrowAudioProcessor& processor, const juce::Fi
     juce::MemoryBlock document;
     if (!file.loadFileAsData (document))
         throw ToolError::file (where + "it cannot be read");
+    if (StateDocumentLimits::nestsTooDeeply (static_cast<const char*> (document.getData()),
+                                             document.getSize()))
+        throw ToolError::file (where + "its elements nest more than " +
+                               juce::String (StateDocumentLimits::maxNestingDepth) +
+                               " levels deep, far more than a saved state document does");
 
     // The processor itself quietly falls back to defaults on a bad document; a user asking for
     // one by name wants to hear that it is not what they think.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PluginProcessor.h"
+#include "StateDocumentLimits.h"
 
 #include <memory>
 
@@ -9,7 +10,7 @@ std::unique_ptr<NorrowAudioProcessor> createProcessor (int numChannels);
 
 // A saved state document is about half a kilobyte; anything much larger is not one, and a deeply
 // nested XML document of that size would overflow the stack of JUCE's recursive parser.
-inline constexpr juce::int64 maxStateFileBytes = 64 * 1024;
+inline constexpr juce::int64 maxStateFileBytes = StateDocumentLimits::maxBytes;
 
 // Reads a saved state document, as a host keeps it with a session, and checks that it is one
 // before anything parses it for real. Throws ToolError (file) for a missing or unreadable file,

@@ -1,0 +1,71 @@
+#include "StateDocumentLimits.h"
+
+#include <string_view>
+
+namespace
+{
+// The position just past `terminator`, searched from `from`, or npos.
+std::size_t skipPast (std::string_view text, std::size_t from, std::string_view terminator) noexcept
+{
+    const auto found = text.find (terminator, from);
+    return found == std::string_view::npos ? found : found + terminator.size();
+}
+
+// The position of the '>' that closes the tag starting at `from`, past any quoted values, or npos.
+std::size_t endOfTag (std::string_view text, std::size_t from) noexcept
+{
+    for (auto i = from; i < text.size(); ++i)
+    {
+        if (text[i] == '"' || text[i] == '\'')
+        {
+            i = text.find (text[i], i + 1);
+            if (i == std::string_view::npos)
+                return i;
+        }
+        else if (text[i] == '>')
+            return i;
+    }
+    return std::string_view::npos;
+}
+} // namespace
+
+bool StateDocumentLimits::nestsTooDeeply (const char* data, std::size_t size) noexcept
+{
+    const std::string_view text (data, size);
+    int depth = 0;
+
+    for (auto i = text.find ('<'); i != std::string_view::npos; i = text.find ('<', i))
+    {
+        const auto rest = text.substr (i);
+        if (rest.rfind ("<!--", 0) == 0)
+            i = skipPast (text, i + 4, "-->");
+        else if (rest.rfind ("<![CDATA[", 0) == 0)
+            i = skipPast (text, i + 9, "]]>");
+        else if (rest.rfind ("<?", 0) == 0)
+            i = skipPast (text, i + 2, "?>");
+        else if (rest.rfind ("<!", 0) == 0)
+            i = skipPast (text, i + 2, ">");
+        else
+        {
+            const auto end = endOfTag (text, i + 1);
+            if (end == std::string_view::npos)
+                return false;
+
+            if (rest.rfind ("</", 0) == 0)
+                depth = depth > 0 ? depth - 1 : 0;
+            else if (text[end - 1] != '/' && ++depth > maxNestingDepth)
+                return true;
+            i = end + 1;
+        }
+
+        if (i == std::string_view::npos)
+            return false;
+    }
+
+    return false;
+}
+
+bool StateDocumentLimits::isAcceptable (const char* data, std::size_t size) noexcept
+{
+    return size <= static_cast<std::size_t> (maxBytes) && !nestsTooDeeply (data, size);
+}
