@@ -7,9 +7,17 @@ set(OBELON_INSTALL_CHECK_ARGUMENTS
 
 add_test(NAME InstallAndRemove
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check-install.sh" ${OBELON_INSTALL_CHECK_ARGUMENTS})
-add_test(NAME DebianPackage
-    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check-package.sh" ${OBELON_INSTALL_CHECK_ARGUMENTS}
-        "${PROJECT_VERSION}")
-# Both install from this build folder (and write its install manifest): one at a time.
-set_tests_properties(InstallAndRemove DebianPackage PROPERTIES LABELS install TIMEOUT 600
+set_tests_properties(InstallAndRemove PROPERTIES LABELS install TIMEOUT 600
     RESOURCE_LOCK obelon-install-manifest)
+
+# The Debian package is built against Debian's JUCE, which links the system's FLAC, PNG, JPEG and
+# zlib. A JUCE source tree embeds its own copies of those, which Debian's policy (and lintian)
+# refuses in a package, so a build against one checks the install but makes no package.
+if(OBELON_SYSTEM_CODECS)
+    add_test(NAME DebianPackage
+        COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check-package.sh" ${OBELON_INSTALL_CHECK_ARGUMENTS}
+            "${PROJECT_VERSION}")
+    # Both install from this build folder (and write its install manifest): one at a time.
+    set_tests_properties(DebianPackage PROPERTIES LABELS install TIMEOUT 600
+        RESOURCE_LOCK obelon-install-manifest)
+endif()

@@ -22,6 +22,16 @@
 
 namespace juce_compat
 {
+// A comparison of floats meant to be exact. JUCE 8's recommended warnings include -Wfloat-equal and
+// it offers juce::exactlyEqual; JUCE 7 has neither.
+template <typename Type>
+constexpr bool exactlyEqual (Type a, Type b) noexcept
+{
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wfloat-equal")
+    return a == b;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+
 inline juce::Font makeFont (float height, int styleFlags = juce::Font::plain)
 {
 #if JUCE_MAJOR_VERSION >= 8

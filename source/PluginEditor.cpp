@@ -273,7 +273,7 @@ void NorrowAudioProcessorEditor::timerCallback()
     // while it rests. A needle that has decayed to the rest angle stops costing anything.
     const auto angle = needleAngle (needleValue);
     needleRepaintArea = {};
-    if (angle != paintedNeedleAngle)
+    if (!juce_compat::exactlyEqual (angle, paintedNeedleAngle))
     {
         needleRepaintArea = needleBounds (paintedNeedleAngle).getUnion (needleBounds (angle));
         repaint (needleRepaintArea);
@@ -286,7 +286,7 @@ void NorrowAudioProcessorEditor::followProcessorSettings()
     showModeOnButtons (processorRef.currentOsMode.load());
 
     const auto scale = static_cast<float> (processorRef.uiScale.load());
-    if (scale != uiScale)
+    if (!juce_compat::exactlyEqual (scale, uiScale))
         showScale (scale);
 }
 

@@ -103,8 +103,9 @@ float RubyModel::tubeStage (float x, float gain, float noiseValue, const MixGain
 {
     const auto t = std::tanh (x * gain * kTubeDrive);
     const auto v = t * (1.0f - kTubeSoftening * t * t);
-    auto w = v + kHarmonicAmount * (kSecondHarmonicWeight * std::tanh (kSecondHarmonicDrive * v) +
-                                    kThirdHarmonicWeight * std::tanh (kThirdHarmonicDrive * v) - v);
+    auto w = v + kHarmonicAmount *
+                     (kSecondHarmonicWeight * std::tanh (static_cast<float> (kSecondHarmonic) * v) +
+                      kThirdHarmonicWeight * std::tanh (static_cast<float> (kThirdHarmonic) * v) - v);
     w = w + kNoiseLevel * noiseValue;
     const auto y = w * (1.0f - cubicAmount * w * w);
     return (y * gains.wet + x * gains.dry) * gains.makeup;

@@ -29,7 +29,8 @@ inline constexpr float kTubeSoftening = 0.00002f;
 inline constexpr float kHarmonicAmount = 0.0001f;
 inline constexpr float kSecondHarmonicWeight = 0.8f;
 inline constexpr float kThirdHarmonicWeight = 0.2f;
-inline constexpr float kSecondHarmonicDrive = 2.0f;
-inline constexpr float kThirdHarmonicDrive = 3.0f;
+// The harmonic terms are tanh(2v) and tanh(3v).
+inline constexpr int kSecondHarmonic = 2;
+inline constexpr int kThirdHarmonic = 3;
 inline constexpr float kCubicAmount = 0.0008f;
 } // namespace RubyConstants

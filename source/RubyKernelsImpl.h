@@ -141,7 +141,7 @@ struct RubyKernelsFor
     //     tanh(2v) = 2T / (1 + T^2),    tanh(3v) = T (3 + T^2) / (1 + 3T^2),
     // so one vector tanh serves both harmonic terms. Their rounding is scaled by the harmonic amount
     // (1e-4) before it reaches the output, far below the output's own float rounding.
-    static_assert (RubyConstants::kSecondHarmonicDrive == 2.0f && RubyConstants::kThirdHarmonicDrive == 3.0f,
+    static_assert (RubyConstants::kSecondHarmonic == 2 && RubyConstants::kThirdHarmonic == 3,
                    "the identities below are those of tanh(2v) and tanh(3v)");
 
     static Batch harmonics (const Batch& v) noexcept

@@ -369,7 +369,7 @@ TEST_P (RealHost, NonFiniteStoredValueAndAHugeSampleGiveFiniteOutput)
         prepare (*instance, 2);
 
         auto input = HostRender::inputSignal (2);
-        if (c.spike != 0.0f)
+        if (c.spike > 0.0f)
             input.setSample (0, HostRender::numSamples / 2, c.spike);
         const auto output = processThroughHost (*instance, input);
 
