@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
 # Runs a command inside a private Xvfb server, for tests that open real desktop windows.
-# Xvfb picks a free display itself, so parallel runs never collide.
+# The display is a free one far above :0: JUCE connects to :0 when DISPLAY is unset, so tests
+# running beside this one would attach to a server on :0 and die with it.
 # Usage: with-xvfb.sh <command> [arguments...]
 set -euo pipefail
 
-display_file="$(mktemp)"
-Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -f "$display_file"' EXIT
+xvfb_pid=""
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
 
-for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    sleep 0.1
+for _ in $(seq 20); do
+    display=$((200 + RANDOM % 500))
+    [ -e "/tmp/.X${display}-lock" ] && continue
+    Xvfb ":$display" -noreset -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        xdpyinfo -display ":$display" >/dev/null 2>&1 && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    xdpyinfo -display ":$display" >/dev/null 2>&1 && break
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
 done
-[ -s "$display_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
+[ -n "$xvfb_pid" ] || { echo "Xvfb did not start" >&2; exit 1; }
 
-export DISPLAY=":$(head -n1 "$display_file")"
+export DISPLAY=":$display"
 
 # JUCE uses these atoms only if they exist, and then sends some of its requests with atom 0 all
 # the same, which X refuses by ending the program. A window manager would create them; without
