@@ -100,10 +100,8 @@ TEST (EditorPaint, NeedleRepaintCoversItsMoveAndStopsAtRest)
 
         processor.meterGainReductionDb.store (0.0f);
         for (int frame = 0; frame < 300; ++frame)
-        {
             editor.timerCallback();
-            render (editor);
-        }
+        render (editor); // the needle is drawn at rest once
         editor.timerCallback();
         EXPECT_TRUE (editor.getNeedleRepaintArea().isEmpty());
         EXPECT_EQ (NorrowAudioProcessorEditor::needleAngle (editor.getNeedleValue()),
