@@ -6,10 +6,14 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
+
+#include <sys/resource.h>
 
 // How long a change of oversampling mode keeps the audio callback out. A second thread stands in for
 // the audio thread: it polls the callback lock without blocking and times every stretch during which
-// the lock was taken. The longest stretch is the worst wait an audio callback can meet.
+// the lock was taken, which is the wait an audio callback arriving at that moment would meet. Holds
+// shorter than one poll can go unseen, so holds_per_change falls below 1 when the holds are very short.
 namespace
 {
 using Clock = std::chrono::steady_clock;
@@ -19,15 +23,20 @@ class LockWatcher
 public:
     explicit LockWatcher (const juce::CriticalSection& lockToWatch)
         : lock (lockToWatch)
-        , thread ([this] { watch(); })
     {
+        holdsNs.reserve (1 << 20);
+        thread = std::thread ([this] { watch(); });
     }
 
-    ~LockWatcher()
+    // Stops watching; the recorded holds may be read after this.
+    void stop()
     {
         running = false;
-        thread.join();
+        if (thread.joinable())
+            thread.join();
     }
+
+    ~LockWatcher() { stop(); }
 
     // Waits until the watcher has seen the lock free once more, so that two holds in a row are
     // timed as two and the next one is timed from its start.
@@ -38,9 +47,8 @@ public:
             std::this_thread::yield();
     }
 
-    double longestHoldMicroseconds() const { return longestHoldNs.load() / 1000.0; }
-    double totalHoldMicroseconds() const { return totalHoldNs.load() / 1000.0; }
-    int holds() const { return holdCount.load(); }
+    std::vector<double>& holdsInNanoseconds() { return holdsNs; }
+    int preempted() const { return preemptedCount; }
 
 private:
     void watch()
@@ -55,26 +63,43 @@ private:
             }
 
             const auto start = Clock::now();
+            const auto switchesBefore = involuntarySwitches();
             while (!lock.tryEnter())
                 if (!running.load())
                     return;
             lock.exit();
 
-            const auto held = std::chrono::duration_cast<std::chrono::nanoseconds> (Clock::now() - start);
-            longestHoldNs = std::max (longestHoldNs.load(), static_cast<double> (held.count()));
-            totalHoldNs = totalHoldNs.load() + static_cast<double> (held.count());
-            ++holdCount;
+            // Had the watcher itself been preempted, the stretch would include its own time off the CPU.
+            if (involuntarySwitches() != switchesBefore)
+                ++preemptedCount;
+            else if (holdsNs.size() < holdsNs.capacity())
+                holdsNs.push_back (std::chrono::duration<double, std::nano> (Clock::now() - start).count());
         }
+    }
+
+    static long involuntarySwitches()
+    {
+        rusage usage{};
+        getrusage (RUSAGE_THREAD, &usage);
+        return usage.ru_nivcsw;
     }
 
     const juce::CriticalSection& lock;
     std::atomic<bool> running{true};
     std::atomic<int> timesSeenFree{0};
-    std::atomic<double> longestHoldNs{0.0};
-    std::atomic<double> totalHoldNs{0.0};
-    std::atomic<int> holdCount{0};
+    std::vector<double> holdsNs; // watcher thread only, until stop()
+    int preemptedCount = 0;      // likewise
     std::thread thread;
 };
+
+double percentile (std::vector<double>& values, double fraction)
+{
+    if (values.empty())
+        return 0.0;
+    const auto index = static_cast<size_t> (fraction * static_cast<double> (values.size() - 1));
+    std::nth_element (values.begin(), values.begin() + static_cast<std::ptrdiff_t> (index), values.end());
+    return values[index];
+}
 
 // Each iteration switches to the next mode, NORMAL, HD, HYPER and round again, on a stereo instance.
 void modeChangeLockHold (benchmark::State& state)
@@ -96,10 +121,14 @@ void modeChangeLockHold (benchmark::State& state)
         processor.updateOversamplingMode();
     }
 
-    state.counters["longest_hold_us"] = watcher.longestHoldMicroseconds();
-    state.counters["mean_hold_us"] = watcher.totalHoldMicroseconds() / std::max (watcher.holds(), 1);
-    state.counters["holds_per_change"] = static_cast<double> (watcher.holds()) /
-                                         static_cast<double> (std::max<int64_t> (state.iterations(), 1));
+    watcher.stop();
+    auto& holds = watcher.holdsInNanoseconds();
+    const auto changes = static_cast<double> (std::max<benchmark::IterationCount> (state.iterations(), 1));
+    state.counters["hold_p50_us"] = percentile (holds, 0.5) / 1000.0;
+    state.counters["hold_p99_us"] = percentile (holds, 0.99) / 1000.0;
+    state.counters["hold_max_us"] = percentile (holds, 1.0) / 1000.0;
+    state.counters["holds_per_change"] = static_cast<double> (holds.size()) / changes;
+    state.counters["watcher_preempted"] = watcher.preempted();
 }
 } // namespace
 

@@ -79,35 +79,53 @@ void NorrowAudioProcessor::prepareToPlay (double sampleRate, int)
 
 void NorrowAudioProcessor::releaseResources()
 {
-    oversampling.reset();
-    isPrepared = false;
-}
-
-void NorrowAudioProcessor::updateOversamplingMode()
-{
-    int latency = 0;
+    std::unique_ptr<juce::dsp::Oversampling<float>> released; // freed once the lock is released
     {
         const juce::ScopedLock lock (getCallbackLock());
-        oversampling.reset();
+        released = std::move (oversampling);
+        isPrepared = false;
+    }
+}
 
-        oversamplerChannels = juce::jmax (1, getTotalNumInputChannels());
-        oversamplerMode = currentOsMode.load();
-        oversampling = std::make_unique<juce::dsp::Oversampling<float>> (
-            static_cast<size_t> (oversamplerChannels), OversamplingModes::stagesForMode (oversamplerMode),
-            juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-        oversampling->initProcessing (static_cast<size_t> (maxSliceSamples));
-        oversampling->reset();
+// Building an oversampler allocates and designs its filters, which takes far longer than an audio
+// callback may wait. So the new one is built before the callback lock is taken, only swapped in under
+// it, and the old one is freed after the lock is released.
+void NorrowAudioProcessor::updateOversamplingMode()
+{
+    const auto channels = juce::jmax (1, getTotalNumInputChannels());
+    const auto mode = currentOsMode.load();
+
+    auto built = std::make_unique<juce::dsp::Oversampling<float>> (
+        static_cast<size_t> (channels), OversamplingModes::stagesForMode (mode),
+        juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    built->initProcessing (static_cast<size_t> (maxSliceSamples));
+    built->reset();
+
+    const auto latency = juce::roundToInt (built->getLatencyInSamples());
+    LatencyDelay delay;
+    delay.prepare (channels, latency);
+
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+
+        // Another thread changed the mode or the layout while this one was building: its own rebuild,
+        // which follows the change, installs the right oversampler and reports its latency.
+        if (mode != currentOsMode.load() || channels != juce::jmax (1, getTotalNumInputChannels()))
+            return;
+
+        std::swap (oversampling, built);
+        std::swap (bypassDelay, delay);
+        oversamplerChannels = channels;
+        oversamplerMode = mode;
         ++oversamplerBuilds;
-
-        latency = juce::roundToInt (oversampling->getLatencyInSamples());
-        bypassDelay.prepare (oversamplerChannels, latency);
 
         modelRamps.reset (rubyModel.sampleRate * static_cast<double> (oversampling->getOversamplingFactor()),
                           kControlRampSeconds);
         controlsJumpToTargets = true;
     }
 
-    // Outside the lock: hosts may call back into the processor when the latency changes.
+    // The old oversampler and delay line, now in `built` and `delay`, are freed on return, outside the
+    // lock; so is the latency report, since hosts may call back into the processor when it changes.
     setLatencySamples (latency);
 }
 

@@ -45,8 +45,8 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    // Rebuilds the oversampler for currentOsMode under the callback lock and reports its latency.
-    // Message thread or host thread only, never the audio thread.
+    // Builds an oversampler for currentOsMode, swaps it in under the callback lock and reports its
+    // latency. Message thread or host thread only, never the audio thread.
     void updateOversamplingMode();
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

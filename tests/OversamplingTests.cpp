@@ -313,6 +313,49 @@ TEST (Oversampling, ModeRebuildsWhileAnotherThreadProcesses)
     EXPECT_EQ (processor->getLatencySamples(), 6);
 }
 
+// A lamp click on the message thread and a state restore on a host thread may change the mode at
+// the same time. Each builds its oversampler outside the callback lock: whichever finishes last must
+// not install one for a mode that is no longer the current one.
+TEST (Oversampling, ConcurrentModeChangesEndWithTheOversamplerOfTheLastMode)
+{
+    const auto impulse = []
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        buffer.clear();
+        buffer.setSample (0, 3, 0.5f);
+        buffer.setSample (1, 3, -0.5f);
+        return buffer;
+    }();
+
+    for (int round = 0; round < 20; ++round)
+    {
+        auto processor = makeProcessor (2, OversamplingModes::normal);
+        std::atomic<bool> go{false};
+        const auto changeModes = [&processor, &go] (int first, int second)
+        {
+            while (!go.load())
+                std::this_thread::yield();
+            for (const auto mode : {first, second, first})
+            {
+                processor->currentOsMode = mode;
+                processor->updateOversamplingMode();
+            }
+        };
+        std::thread other (changeModes, OversamplingModes::hyper, OversamplingModes::normal);
+        std::thread another (changeModes, OversamplingModes::hd, OversamplingModes::hyper);
+        go = true;
+        other.join();
+        another.join();
+
+        const auto mode = processor->currentOsMode.load();
+        auto fresh = makeProcessor (2, mode);
+        ASSERT_EQ (maxAbsDifference (processInBlocks (*processor, impulse, 256),
+                                     processInBlocks (*fresh, impulse, 256)),
+                   0.0f)
+            << "round " << round << ", mode " << mode;
+    }
+}
+
 TEST (Oversampling, MixZeroIsTheOversamplerRoundTripTimesOutputGain)
 {
     for (const auto mode : {-1, 0, 1})
