@@ -15,8 +15,13 @@ obelon_enable_warnings(obelon-host-torture)
 # empty home folder, as for the host tests, so that an installed LV2 bundle is not found first;
 # no leak check, as for the other windows under Xvfb (Xlib's display data).
 set(OBELON_TORTURE_SECONDS 60 CACHE STRING "Seconds of audio per instance and format in the torture test")
+set(OBELON_TORTURE_FORMAT "" CACHE STRING "vst3 or lv2 to torture one format alone in the torture test")
+set(_obelon_torture_format_option "")
+if(OBELON_TORTURE_FORMAT)
+    set(_obelon_torture_format_option --format ${OBELON_TORTURE_FORMAT})
+endif()
 add_test(NAME HostTorture
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-xvfb.sh" "$<TARGET_FILE:obelon-host-torture>"
-        --seconds ${OBELON_TORTURE_SECONDS})
+        --seconds ${OBELON_TORTURE_SECONDS} ${_obelon_torture_format_option})
 set_tests_properties(HostTorture PROPERTIES LABELS torture TIMEOUT 900
     ENVIRONMENT "HOME=${CMAKE_CURRENT_BINARY_DIR}/torture-home;LSAN_OPTIONS=detect_leaks=0")

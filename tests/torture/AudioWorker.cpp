@@ -100,7 +100,9 @@ void AudioWorker::run()
     while (secondsRun < secondsToRun && !shared.failure.happened())
         runCycle();
 
-    // Every instance, at the end: nothing of the torture may survive a release and prepare.
+    // Every instance, at the end: nothing of the torture may survive a release and prepare. (After
+    // a failure too, the message thread finishes the state calls still waiting: they refer to
+    // the instances.)
     for (auto* instance : instances)
         if (!shared.failure.happened())
             postFreshComparison (*instance);
@@ -211,8 +213,8 @@ void AudioWorker::changeParameters (TortureInstance& instance)
     for (int change = 0; change < changes; ++change)
     {
         auto* parameter = parameters[random.nextInt (parameters.size())];
-        const auto isSwitch =
-            parameter == instance.hostBypass || parameter->getName (100) == ParameterDefinitions::bypass.name;
+        // Known by pointer: a host asks a VST3 controller for names on the message thread only.
+        const auto isSwitch = parameter == instance.hostBypass || parameter == instance.pluginBypass;
         if (isSwitch && random.nextInt (kBypassRarity) != 0)
             continue;
         // A restore under way would overwrite the change at a moment the host cannot know.

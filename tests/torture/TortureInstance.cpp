@@ -26,6 +26,7 @@ TortureInstance::TortureInstance (juce::String instanceName,
     , makeup (findParameter (*plugin, ParameterDefinitions::makeup.name))
     , mix (findParameter (*plugin, ParameterDefinitions::mix.name))
     , hostBypass (plugin->getBypassParameter())
+    , pluginBypass (findParameter (*plugin, ParameterDefinitions::bypass.name))
     , acceptsMono (plugin->checkBusesLayoutSupported (HostLayouts::withChannels (1)))
 {
     if (makeup != nullptr)

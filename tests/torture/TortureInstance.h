@@ -18,6 +18,7 @@ struct TortureInstance
     juce::AudioProcessorParameter* makeup = nullptr;
     juce::AudioProcessorParameter* mix = nullptr;
     juce::AudioProcessorParameter* hostBypass = nullptr;
+    juce::AudioProcessorParameter* pluginBypass = nullptr; // the "bypass" parameter
     bool acceptsMono = false;
 
     // Normalised values, as the host set them (directly or inside a restored state).

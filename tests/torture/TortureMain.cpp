@@ -25,7 +25,8 @@ constexpr int kProbeBlockSize = 512;
 constexpr int kMessageSliceMs = 10;
 // Short openings: while a window is open the plug-in's allocations are counted but not failed.
 constexpr juce::uint32 kWindowOpenMs = 60;
-constexpr juce::uint32 kWindowClosedMs = 190;
+constexpr juce::uint32 kWindowHiddenMs = 100;
+constexpr juce::uint32 kWindowClosedMs = 90;
 
 struct Options
 {
@@ -79,7 +80,9 @@ public:
     void update()
     {
         const auto now = juce::Time::getMillisecondCounter();
-        if (editor != nullptr && now - changedAt >= kWindowOpenMs)
+        if (editor != nullptr && editor->isVisible() && now - changedAt >= kWindowOpenMs)
+            hide();
+        else if (editor != nullptr && now - changedAt >= kWindowHiddenMs)
             close();
         else if (editor == nullptr && now - changedAt >= kWindowClosedMs)
             open();
@@ -93,6 +96,16 @@ public:
     }
 
 private:
+    // JUCE's XEmbedComponent, which holds a VST3 or LV2 window in the host's, answers an X configure
+    // event with a MessageManager::callAsync that keeps a plain pointer to itself, so deleting the
+    // window right after one crashes the host later (JUCE 7.0.5 and 8.0.12). Hidden first, the
+    // window is deleted once such events have been handled.
+    void hide()
+    {
+        editor->setVisible (false);
+        changedAt = juce::Time::getMillisecondCounter();
+    }
+
     void open()
     {
         auto& instance = *instances[next++ % instances.size()];
