@@ -35,33 +35,18 @@ obelon_link_shared_code(ObelonAaxRegistrationTests)
 gtest_discover_tests(ObelonAaxRegistrationTests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS hosts)
 
 # ---------------------------------------------------------------------------------------------
-# Real hosts: JUCE's own VST3 and LV2 hosting loads the bundles built here. The host program has
-# its own JUCE with the hosting code switched on, so it cannot link the plug-in's library; the
-# processor's own output comes from a small renderer that does.
+# Real hosts: JUCE's own VST3 and LV2 hosting (ObelonHosting, cmake/Hosting.cmake) loads the bundles
+# built here. The host program cannot link the plug-in's library; the processor's own output comes
+# from a small renderer that does.
 add_executable(ObelonReferenceRender tests/hosts/ReferenceRender.cpp)
 obelon_link_shared_code(ObelonReferenceRender)
 
-juce_add_console_app(ObelonHostTests PRODUCT_NAME "Obelon Host Tests")
-target_sources(ObelonHostTests PRIVATE
+add_executable(ObelonHostTests
     tests/TestMain.cpp
-    tests/hosts/HostedPlugin.cpp
     tests/hosts/RealHostTests.cpp)
-# For JuceCompat.h alone: the host program does not use the plug-in's own code.
-target_include_directories(ObelonHostTests PRIVATE source)
 target_compile_definitions(ObelonHostTests PRIVATE
-    JUCE_PLUGINHOST_VST3=1
-    JUCE_PLUGINHOST_LV2=1
-    JUCE_MODAL_LOOPS_PERMITTED=1
-    JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
-    OBELON_VST3_BINARY="$<TARGET_FILE:ObelonTubeCompressor_VST3>"
-    OBELON_LV2_BINARY="$<TARGET_FILE:ObelonTubeCompressor_LV2>"
-    OBELON_LV2_URI="${OBELON_LV2_URI}"
     OBELON_REFERENCE_RENDER="$<TARGET_FILE:ObelonReferenceRender>")
-target_link_libraries(ObelonHostTests PRIVATE
-    juce::juce_audio_processors
-    juce::juce_recommended_config_flags
-    GTest::gtest)
+target_link_libraries(ObelonHostTests PRIVATE ObelonHosting GTest::gtest)
 obelon_enable_warnings(ObelonHostTests)
 # No JUCE_LOG_ASSERTIONS here, unlike the plug-in's own tests: JUCE's VST3 wrapper on Linux sends
 # its latency change from the plug-in's own message thread when no editor is open, which trips the

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the Debug configuration and runs every test; then runs the
-# engine and editor tests again under AddressSanitizer + UndefinedBehaviorSanitizer and under
-# ThreadSanitizer.
+# engine and editor tests and a short host torture again under AddressSanitizer +
+# UndefinedBehaviorSanitizer and under ThreadSanitizer.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -15,11 +15,12 @@ cmake --build "$build" --parallel "$jobs"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
 
 sanitized_run() {
-    local sanitizers="$1" labels="$2"
-    shift 2
+    local sanitizers="$1" labels="$2" tortured="$3"
+    shift 3
     local sanitized="$build-${sanitizers//,/-}"
     cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOBELON_BUILD_BENCHMARKS=OFF \
-        -DOBELON_BUILD_TOOLS=OFF -DOBELON_SANITIZERS="$sanitizers"
+        -DOBELON_BUILD_TOOLS=OFF -DOBELON_SANITIZERS="$sanitizers" -DOBELON_TORTURE_SECONDS=5 \
+        -DOBELON_TORTURE_FORMAT="$tortured"
     cmake --build "$sanitized" --target "$@" --parallel "$jobs"
     ctest --test-dir "$sanitized" --output-on-failure --parallel "$jobs" -L "$labels"
 }
@@ -28,5 +29,8 @@ sanitized_run() {
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
 
-sanitized_run address,undefined "engine|editor" ObelonTests ObelonEditorTests
-sanitized_run thread "engine|editor" ObelonTests ObelonEditorTests
+# Both formats under ASan and UBSan. Under TSan the VST3 alone: JUCE's LV2 wrapper (7.0.5) races
+# between a state restore on the message thread and run() on the audio thread, in its
+# ParameterStorage, which TSan reports.
+sanitized_run address,undefined "engine|editor|torture" "" ObelonTests ObelonEditorTests obelon-host-torture
+sanitized_run thread "engine|editor|torture" vst3 ObelonTests ObelonEditorTests obelon-host-torture

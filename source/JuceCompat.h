@@ -83,5 +83,10 @@ inline void addDefaultFormats (juce::AudioPluginFormatManager& formats)
     formats.addDefaultFormats();
 #endif
 }
+
+// JUCE 7's VST3 wrapper copies its channel mapping, a std::vector, for each input bus in every
+// process call (ClientBufferMapperData::setUpInputChannels in juce_VST3Common.h), so a plug-in built
+// with it allocates on the audio thread once per block. JUCE 8 takes the mapping by reference.
+inline constexpr int vst3WrapperAllocationsPerBlock = JUCE_MAJOR_VERSION < 8 ? 1 : 0;
 #endif
 } // namespace juce_compat

@@ -109,6 +109,12 @@ std::unique_ptr<juce::AudioPluginInstance> Host::load (Format format, double sam
         error = juce::String ("no ") + formatName (format) + " plug-in found";
         return nullptr;
     }
+    return load (description, sampleRate, blockSize, error);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> Host::load (const juce::PluginDescription& description,
+                                                       double sampleRate, int blockSize, juce::String& error)
+{
     return formats.createPluginInstance (description, sampleRate, blockSize, error);
 }
 

@@ -32,6 +32,10 @@ public:
     std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sampleRate, int blockSize,
                                                      juce::String& error);
 
+    // Without a new scan, for a program that creates many instances.
+    std::unique_ptr<juce::AudioPluginInstance> load (const juce::PluginDescription& description,
+                                                     double sampleRate, int blockSize, juce::String& error);
+
 private:
     juce::AudioPluginFormat* findFormat (Format format) const;
 

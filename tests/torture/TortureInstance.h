@@ -1,0 +1,41 @@
+#pragma once
+
+#include "OutputBound.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+// One hosted instance and what the host knows of it: the makeup and mix it set last, from which the
+// output bound follows.
+struct TortureInstance
+{
+    TortureInstance (juce::String name, std::unique_ptr<juce::AudioPluginInstance> plugin);
+
+    juce::String name;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    juce::AudioProcessorParameter* makeup = nullptr;
+    juce::AudioProcessorParameter* mix = nullptr;
+    juce::AudioProcessorParameter* hostBypass = nullptr;
+    juce::AudioProcessorParameter* pluginBypass = nullptr; // the "bypass" parameter
+    bool acceptsMono = false;
+
+    // Normalised values, as the host set them (directly or inside a restored state).
+    float makeupValue = 0.0f;
+    float mixValue = 0.0f;
+    int osMode = -1; // as last restored
+
+    // State saves and restores the message thread has still to make, and how many there were when
+    // the last block began: until one is done and a block has followed, the old settings may hold.
+    std::atomic<int> stateCallsInFlight{0};
+    int stateCallsAtLastBlock = 0;
+    bool stateCallPostedSinceLastBlock = false;
+
+    OutputBound bound;
+    int wrapperBufferSamples = 0; // the length of the LV2 wrapper's buffer, see knownWrapperAllocations
+
+    // The settings the normalised values stand for, rounded the way that makes the bound larger:
+    // the plug-in snaps makeup to 0.1 dB and mix to 0.01.
+    OutputBound::Settings boundSettings() const;
+};
