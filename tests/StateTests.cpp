@@ -1,3 +1,4 @@
+#include "LenientStateDocuments.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -86,19 +87,7 @@ TEST (State, EveryValueRoundTrips)
     }
 }
 
-struct LenientCase
-{
-    const char* name;
-    const char* document;
-    int expectedMode;
-    double expectedScale;
-    bool parametersReset; // true: all defaults; false: unchanged from the customised values
-};
-
-void PrintTo (const LenientCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using LenientCase = lenient_state_documents::Case;
 
 class LenientLoading : public ::testing::TestWithParam<LenientCase>
 {
@@ -126,26 +115,8 @@ TEST_P (LenientLoading, RestoresWhatItCanAndRebuilds)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Documents, LenientLoading,
-    ::testing::Values (
-        LenientCase{"Empty", "", -1, 1.0, false}, LenientCase{"NotXml", "VC2!garbage", -1, 1.0, false},
-        LenientCase{"BareRoot", "<PARAMETERS/>", -1, 1.0, true},
-        LenientCase{"HyperAndOneAndAHalf", "<PARAMETERS currentOsMode=\"1\" uiScale=\"1.5\"/>", 1, 1.5, true},
-        LenientCase{"LeadingBlank", "<PARAMETERS currentOsMode=\" 0\"/>", 0, 1.0, true},
-        LenientCase{"NotANumber", "<PARAMETERS currentOsMode=\"abc\"/>", 0, 1.0, true},
-        LenientCase{"UnknownModeStays", "<PARAMETERS currentOsMode=\"2\"/>", 2, 1.0, true},
-        LenientCase{"ScaleThree", "<PARAMETERS uiScale=\"3\"/>", -1, 3.0, true},
-        LenientCase{"ScaleZero", "<PARAMETERS uiScale=\"0\"/>", -1, 1.0, true},
-        LenientCase{"ScaleNegative", "<PARAMETERS uiScale=\"-2\"/>", -1, 1.0, true},
-        LenientCase{"ScaleHuge", "<PARAMETERS uiScale=\"40\"/>", -1, 1.0, true},
-        LenientCase{"ScaleNotFinite", "<PARAMETERS uiScale=\"inf\"/>", -1, 1.0, true},
-        LenientCase{"ScaleHalf", "<PARAMETERS uiScale=\"0.5\"/>", -1, 0.5, true},
-        LenientCase{"OtherRootTag",
-                    "<SOMETHING><PARAM id=\"threshold\" value=\"-40\"/><PARAM id=\"mix\" value=\"0.5\"/>"
-                    "</SOMETHING>",
-                    -1, 1.0, false}),
-    [] (const auto& paramInfo) { return std::string (paramInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Documents, LenientLoading, ::testing::ValuesIn (lenient_state_documents::cases),
+                          [] (const auto& paramInfo) { return std::string (paramInfo.param.name); });
 
 TEST (State, ValuesAreClampedAndMissingOnesReturnToDefault)
 {
