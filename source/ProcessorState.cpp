@@ -45,11 +45,13 @@ void NorrowAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void NorrowAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // A negative size would make JUCE read up to the first NUL, past what the caller handed us. A
-    // document too large or too deeply nested to parse safely counts as unreadable.
+    // document too large or too deeply nested to parse safely counts as unreadable, and so does
+    // one that is not UTF-8: on a broken sequence JUCE's parser reads past the end or never ends.
     const auto* bytes = static_cast<const char*> (data);
     const auto text =
         bytes != nullptr && sizeInBytes > 0 &&
-                StateDocumentLimits::isAcceptable (bytes, static_cast<std::size_t> (sizeInBytes))
+                StateDocumentLimits::isAcceptable (bytes, static_cast<std::size_t> (sizeInBytes)) &&
+                juce::CharPointer_UTF8::isValidString (bytes, sizeInBytes)
             ? juce::String::fromUTF8 (bytes, sizeInBytes)
             : juce::String();
 

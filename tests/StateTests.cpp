@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 using namespace testing_helpers;
 
@@ -207,6 +209,30 @@ TEST (State, DocumentsTooLargeOrTooDeepAreRefusedUnparsed)
         EXPECT_EQ (processor.currentOsMode.load(), c.accepted ? 1 : -1);
         EXPECT_EQ (processor.uiScale.load(), c.accepted ? 1.5 : 1.0);
         EXPECT_EQ (valueOf (processor, "threshold"), c.accepted ? -20.0f : -40.0f);
+    }
+}
+
+// JUCE's parser reads past the end of text with a broken UTF-8 sequence, or never finishes.
+TEST (State, DocumentsThatAreNotUtf8AreUnreadable)
+{
+    const juce::String valid ("<PARAMETERS currentOsMode=\"1\" uiScale=\"1.5\">"
+                              "<PARAM id=\"threshold\" value=\"-20\"/></PARAMETERS>");
+    const auto brokenAt = valid.indexOf ("-20");
+
+    // A lead byte with no continuation, a continuation with no lead, and a lead cut off at the end.
+    for (const auto* broken : {"\xf3", "\x80", "\xe2\x82"})
+    {
+        SCOPED_TRACE (juce::String::toHexString (broken, static_cast<int> (std::strlen (broken))));
+        std::string document = valid.toStdString();
+        document.insert (static_cast<size_t> (brokenAt), broken);
+
+        NorrowAudioProcessor processor;
+        setParameter (processor, "threshold", -40.0f);
+        processor.setStateInformation (document.data(), static_cast<int> (document.size()));
+
+        EXPECT_EQ (processor.currentOsMode.load(), -1);
+        EXPECT_EQ (processor.uiScale.load(), 1.0);
+        EXPECT_EQ (valueOf (processor, "threshold"), -40.0f);
     }
 }
 
