@@ -1,3 +1,4 @@
+#include "NumberText.h"
 #include "ParameterDefinitions.h"
 #include "PluginProcessor.h"
 
@@ -27,7 +28,7 @@ readsLeadingNumber (const ParameterDefinitions::FloatParameter& definition)
 {
     return juce::AudioParameterFloatAttributes().withValueFromStringFunction (
         [&definition] (const juce::String& text)
-        { return clampedToRange (text.getDoubleValue(), definition); });
+        { return clampedToRange (NumberText::leadingDouble (text), definition); });
 }
 
 std::unique_ptr<juce::AudioParameterFloat> makeFloat (const ParameterDefinitions::FloatParameter& definition,

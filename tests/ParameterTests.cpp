@@ -133,6 +133,12 @@ TEST (Parameters, TextBeyondAnyNumberReadsWithinTheRange)
         EXPECT_EQ (parameter->getValueForText ("nan"), parameter->getValueForText ("abc")) << id;
     }
     EXPECT_EQ (processor.parameters.getParameter ("mix")->getValueForText (huge + "%"), 1.0f);
+
+    // JUCE adds the exponent up in an int: 4294967298 overflowed (undefined) and came out as 2.
+    const auto* release = processor.parameters.getParameter ("release");
+    EXPECT_EQ (release->convertFrom0to1 (release->getValueForText ("1e4294967298")), 500.0f);
+    EXPECT_EQ (release->convertFrom0to1 (release->getValueForText ("1e-4294967298")), 10.0f);
+    EXPECT_EQ (release->convertFrom0to1 (release->getValueForText ("1.2e0002 ms")), 120.0f);
 }
 
 TEST (Parameters, MixShowsWholePercentAndReadsLeniently)
