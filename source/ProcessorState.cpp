@@ -8,6 +8,7 @@ namespace
 const juce::Identifier kOsModeAttribute{"currentOsMode"};
 const juce::Identifier kUiScaleAttribute{"uiScale"};
 const juce::Identifier kValueProperty{"value"};
+const juce::Identifier kIdProperty{"id"};
 
 constexpr int kDefaultOsMode = -1;
 constexpr double kDefaultUiScale = 1.0;
@@ -32,9 +33,25 @@ void removeNonFiniteValues (juce::ValueTree& tree)
 }
 } // namespace
 
+// JUCE writes a parameter's value into the tree only when it has changed since. After a restore the
+// tree still holds what was loaded: no value where the document had none, the second of two "value"
+// attributes where the parameter took the first. The document must say what the plug-in plays.
+void NorrowAudioProcessor::writeValuesInUse (juce::ValueTree& state)
+{
+    for (auto* parameter : getParameters())
+    {
+        const auto& id = dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID();
+        auto child = state.getChildWithProperty (kIdProperty, id);
+        if (child.isValid())
+            child.setProperty (kValueProperty, parameters.getRawParameterValue (id)->load(), nullptr);
+    }
+}
+
 void NorrowAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto xml = parameters.copyState().createXml();
+    auto state = parameters.copyState();
+    writeValuesInUse (state);
+    const auto xml = state.createXml();
     xml->setAttribute (kOsModeAttribute, currentOsMode.load());
     xml->setAttribute (kUiScaleAttribute, uiScale.load());
 

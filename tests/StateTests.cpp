@@ -135,6 +135,26 @@ TEST (State, ValuesAreClampedAndMissingOnesReturnToDefault)
     EXPECT_EQ (valueOf (processor, "makeup"), 0.0f);
 }
 
+// JUCE writes a parameter's value into its tree only when it has changed since: after a restore the
+// tree kept the loaded text, and the next save wrote a value other than the one in use.
+TEST (State, ARestoredStateSavesTheValuesInUse)
+{
+    NorrowAudioProcessor processor;
+    loadState (processor,
+               "<PARAMETERS><PARAM id=\"ratio\" value=\"99\"/><PARAM id=\"attack\" value=\"0.0x\"/>"
+               "<PARAM id=\"mix\"/></PARAMETERS>");
+    const auto saved = saveState (processor);
+
+    for (const auto* expected :
+         {"<PARAM id=\"ratio\" value=\"20.0\"/>", "<PARAM id=\"attack\" value=\"0.1000000014901161\"/>",
+          "<PARAM id=\"mix\" value=\"1.0\"/>"})
+        EXPECT_TRUE (saved.toString().contains (expected)) << expected << " in\n" << saved.toString();
+
+    NorrowAudioProcessor restored;
+    restored.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    EXPECT_EQ (saveState (restored), saved);
+}
+
 TEST (State, ForeignRootAndExtraContentAreWrittenBack)
 {
     NorrowAudioProcessor processor;
