@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the Debug configuration and runs every test; then runs the
 # engine and editor tests again under AddressSanitizer + UndefinedBehaviorSanitizer and under
-# ThreadSanitizer.
+# ThreadSanitizer, and the fuzz targets (built with clang) on their corpus and for a short while.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -30,3 +30,11 @@ export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
 
 sanitized_run address,undefined "engine|editor" ObelonTests ObelonEditorTests
 sanitized_run thread "engine|editor" ObelonTests ObelonEditorTests
+
+# Only what the fuzz targets need: each runs its committed corpus, then fuzzes for a bounded time.
+fuzzed="$build-fuzz"
+cmake -S "$root" -B "$fuzzed" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DOBELON_FUZZING=ON -DOBELON_BUILD_TESTS=OFF -DOBELON_BUILD_BENCHMARKS=OFF
+cmake --build "$fuzzed" --target ObelonStateFuzzer ObelonParameterTextFuzzer ObelonAudioFileFuzzer \
+    --parallel "$jobs"
+ctest --test-dir "$fuzzed" --output-on-failure --parallel "$jobs" -L fuzz
