@@ -31,6 +31,26 @@ void removeNonFiniteValues (juce::ValueTree& tree)
             !std::isfinite (static_cast<double> (child[kValueProperty])))
             child.removeProperty (kValueProperty, nullptr);
 }
+
+// JUCE keeps both of two equal attributes as properties of the tree. Reading takes the first and
+// writing the last, so a restored document would save another value than the one loaded.
+void keepFirstOfEqualProperties (juce::ValueTree& tree)
+{
+    juce::NamedValueSet first;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (const auto name = tree.getPropertyName (i); !first.contains (name))
+            first.set (name, tree[name]);
+
+    if (first.size() != tree.getNumProperties())
+    {
+        tree.removeAllProperties (nullptr);
+        for (const auto& property : first)
+            tree.setProperty (property.name, property.value, nullptr);
+    }
+
+    for (auto child : tree)
+        keepFirstOfEqualProperties (child);
+}
 } // namespace
 
 // JUCE writes a parameter's value into the tree only when it has changed since. After a restore the
@@ -75,6 +95,7 @@ void NorrowAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (const auto xml = juce::parseXML (text))
     {
         auto tree = juce::ValueTree::fromXml (*xml);
+        keepFirstOfEqualProperties (tree);
         removeNonFiniteValues (tree);
         parameters.replaceState (tree);
         currentOsMode = xml->getIntAttribute (kOsModeAttribute, kDefaultOsMode);

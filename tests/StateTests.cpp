@@ -155,6 +155,17 @@ TEST (State, ARestoredStateSavesTheValuesInUse)
     EXPECT_EQ (saveState (restored), saved);
 }
 
+// JUCE keeps both of two equal attributes in the tree: the parameter took the first, and the saved
+// document the last.
+TEST (State, OfTwoEqualAttributesTheFirstCounts)
+{
+    NorrowAudioProcessor processor;
+    loadState (processor, "<PARAMETERS><PARAM id=\"makeup\" value=\"-3\" value=\"7\"/></PARAMETERS>");
+    EXPECT_EQ (valueOf (processor, "makeup"), -3.0f);
+    EXPECT_TRUE (saveState (processor).toString().contains ("<PARAM id=\"makeup\" value=\"-3.0\"/>"))
+        << saveState (processor).toString();
+}
+
 TEST (State, ForeignRootAndExtraContentAreWrittenBack)
 {
     NorrowAudioProcessor processor;
