@@ -55,6 +55,26 @@ void giveImpossibleSampleSize (const juce::File& file)
     ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
 }
 
+// Appends an iXML chunk that is not UTF-8 to a WAV file, as a damaged or hostile file may carry.
+void addBrokenIxmlChunk (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    const char text[] = "<BWFXML>\xf3</BWFXML>";
+    const auto length = static_cast<juce::uint32> (sizeof (text) - 1);
+    juce::MemoryOutputStream out (bytes, true);
+    out.write ("iXML", 4);
+    out.writeInt (static_cast<int> (length));
+    out.write (text, length);
+    if (length % 2 != 0)
+        out.writeByte (0);
+    out.flush();
+    const auto riffSize = static_cast<juce::uint32> (bytes.getSize() - 8);
+    for (size_t i = 0; i < 4; ++i) // little-endian, after "RIFF"
+        bytes[4 + i] = static_cast<char> ((riffSize >> (8 * i)) & 0xff);
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+}
+
 // A state document nested deeper than JUCE's recursive XML parser's stack can take.
 juce::String deeplyNestedState()
 {
@@ -86,6 +106,9 @@ protected:
         writeAudioFile (scratch.file ("huge-samples.aiff"), makeProgramme (2, 48, kRate), kRate,
                         AudioFileKind::aiff24);
         giveImpossibleSampleSize (scratch.file ("huge-samples.aiff"));
+        writeAudioFile (scratch.file ("broken-ixml.wav"), makeProgramme (2, 48, kRate), kRate,
+                        AudioFileKind::wav16);
+        addBrokenIxmlChunk (scratch.file ("broken-ixml.wav"));
 
         ASSERT_EQ (mkfifo (scratch.file ("pipe.wav").getFullPathName().toRawUTF8(), 0644), 0);
         scratch.file ("deep.xml").replaceWithText (deeplyNestedState());
@@ -134,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P (RenderTool, BadInput, ::testing::Values (
     BadInputCase { "WavCutShort", { "cut.wav", "-o", kExistingOutput }, kFileProblem, "cut.wav': the file is cut short: 36000 of its 48000 samples (0.75 s of 1.00 s) are missing" },
     BadInputCase { "AiffCutShort", { "cut.aiff", "-o", kExistingOutput }, kFileProblem, "cut.aiff': the file is cut short: 36000 of its 48000 samples (0.75 s of 1.00 s) are missing" },
     BadInputCase { "AiffSampleSizeUnreadable", { "huge-samples.aiff", "-o", kExistingOutput }, kFileProblem, "huge-samples.aiff': its samples have 23320 bits: only 8, 16, 24 and 32-bit WAV and AIFF files are supported" },
+    BadInputCase { "WavIxmlNotUtf8", { "broken-ixml.wav", "-o", kExistingOutput }, kFileProblem, "broken-ixml.wav': its iXML chunk is not UTF-8 text" },
     BadInputCase { "InputIsAPipe", { "pipe.wav", "-o", kExistingOutput }, kFileProblem, "pipe.wav': it is not a regular file" },
     BadInputCase { "OutputIsAPipe", { "in.wav", "-o", "pipe.wav" }, kFileProblem, "pipe.wav': it is not a regular file" },
     BadInputCase { "OutputFolderMissing", { "in.wav", "-o", "nowhere/out.wav" }, kFileProblem, "nowhere' does not exist" },

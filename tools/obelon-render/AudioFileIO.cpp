@@ -4,6 +4,7 @@
 #include "OutputPaths.h"
 #include "ShortReadCounter.h"
 #include "ToolError.h"
+#include "WavXmlChunks.h"
 
 namespace
 {
@@ -40,6 +41,11 @@ AudioInput::AudioInput (const juce::File& fileToRead)
     auto stream = std::make_unique<juce::FileInputStream> (file);
     if (stream->failedToOpen())
         throw ToolError::file ("cannot read " + quoted (file) + ": " + stream->getStatus().getErrorMessage());
+
+    if (const auto chunk = WavXmlChunks::findChunkThatIsNotUtf8 (*stream); chunk.isNotEmpty())
+        throw ToolError::file ("cannot read " + quoted (file) + ": its " + chunk +
+                               " chunk is not UTF-8 text");
+    stream->setPosition (0);
 
     auto counted = std::make_unique<ShortReadCounter> (std::move (stream));
     counter = counted.get();
