@@ -75,6 +75,15 @@ void addBrokenIxmlChunk (const juce::File& file)
     ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
 }
 
+// Appends a cue chunk that declares 3.5 GB and holds nothing, as a damaged file may.
+void addHugeCueChunk (const juce::File& file)
+{
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    out.write ("cue ", 4);
+    out.writeInt (static_cast<int> (0xe0646464u));
+}
+
 // A state document nested deeper than JUCE's recursive XML parser's stack can take.
 juce::String deeplyNestedState()
 {
@@ -109,6 +118,9 @@ protected:
         writeAudioFile (scratch.file ("broken-ixml.wav"), makeProgramme (2, 48, kRate), kRate,
                         AudioFileKind::wav16);
         addBrokenIxmlChunk (scratch.file ("broken-ixml.wav"));
+        writeAudioFile (scratch.file ("huge-cue.wav"), makeProgramme (2, 48, kRate), kRate,
+                        AudioFileKind::wav16);
+        addHugeCueChunk (scratch.file ("huge-cue.wav"));
 
         ASSERT_EQ (mkfifo (scratch.file ("pipe.wav").getFullPathName().toRawUTF8(), 0644), 0);
         scratch.file ("deep.xml").replaceWithText (deeplyNestedState());
@@ -158,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P (RenderTool, BadInput, ::testing::Values (
     BadInputCase { "AiffCutShort", { "cut.aiff", "-o", kExistingOutput }, kFileProblem, "cut.aiff': the file is cut short: 36000 of its 48000 samples (0.75 s of 1.00 s) are missing" },
     BadInputCase { "AiffSampleSizeUnreadable", { "huge-samples.aiff", "-o", kExistingOutput }, kFileProblem, "huge-samples.aiff': its samples have 23320 bits: only 8, 16, 24 and 32-bit WAV and AIFF files are supported" },
     BadInputCase { "WavIxmlNotUtf8", { "broken-ixml.wav", "-o", kExistingOutput }, kFileProblem, "broken-ixml.wav': its iXML chunk is not UTF-8 text" },
+    BadInputCase { "WavCueChunkPastTheEnd", { "huge-cue.wav", "-o", kExistingOutput }, kFileProblem, "huge-cue.wav': its cue chunk runs 3.5 GB past the end of the file" },
     BadInputCase { "InputIsAPipe", { "pipe.wav", "-o", kExistingOutput }, kFileProblem, "pipe.wav': it is not a regular file" },
     BadInputCase { "OutputIsAPipe", { "in.wav", "-o", "pipe.wav" }, kFileProblem, "pipe.wav': it is not a regular file" },
     BadInputCase { "OutputFolderMissing", { "in.wav", "-o", "nowhere/out.wav" }, kFileProblem, "nowhere' does not exist" },

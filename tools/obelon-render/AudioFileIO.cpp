@@ -4,7 +4,7 @@
 #include "OutputPaths.h"
 #include "ShortReadCounter.h"
 #include "ToolError.h"
-#include "WavXmlChunks.h"
+#include "WavChunks.h"
 
 namespace
 {
@@ -42,9 +42,8 @@ AudioInput::AudioInput (const juce::File& fileToRead)
     if (stream->failedToOpen())
         throw ToolError::file ("cannot read " + quoted (file) + ": " + stream->getStatus().getErrorMessage());
 
-    if (const auto chunk = WavXmlChunks::findChunkThatIsNotUtf8 (*stream); chunk.isNotEmpty())
-        throw ToolError::file ("cannot read " + quoted (file) + ": its " + chunk +
-                               " chunk is not UTF-8 text");
+    if (const auto damage = WavChunks::findDamagedChunk (*stream); damage.isNotEmpty())
+        throw ToolError::file ("cannot read " + quoted (file) + ": " + damage);
     stream->setPosition (0);
 
     auto counted = std::make_unique<ShortReadCounter> (std::move (stream));

@@ -1,4 +1,4 @@
-#include "WavXmlChunks.h"
+#include "WavChunks.h"
 
 #include <limits>
 
@@ -13,6 +13,18 @@ int chunkName (const char* name)
 // RF64 keeps the length of a data chunk above 4 GB in its ds64 chunk instead.
 constexpr juce::int64 kLengthInDs64 = 0xffffffff;
 
+// For messages: a damaged file's chunk names may hold any byte.
+juce::String printableName (int type)
+{
+    juce::String name;
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto c = static_cast<char> ((static_cast<juce::uint32> (type) >> (8 * i)) & 0xff);
+        name += c >= ' ' && c <= '~' ? c : '?';
+    }
+    return name.trimEnd();
+}
+
 bool isUtf8 (const juce::MemoryBlock& text)
 {
     const auto size = std::min<size_t> (text.getSize(), std::numeric_limits<int>::max());
@@ -21,7 +33,7 @@ bool isUtf8 (const juce::MemoryBlock& text)
 }
 } // namespace
 
-juce::String WavXmlChunks::findChunkThatIsNotUtf8 (juce::InputStream& input)
+juce::String WavChunks::findDamagedChunk (juce::InputStream& input)
 {
     const auto riff = input.readInt();
     if (riff != chunkName ("RIFF") && riff != chunkName ("RF64"))
@@ -37,6 +49,12 @@ juce::String WavXmlChunks::findChunkThatIsNotUtf8 (juce::InputStream& input)
         const auto type = input.readInt();
         auto length = static_cast<juce::int64> (static_cast<juce::uint32> (input.readInt()));
         const auto start = input.getPosition();
+        const auto name = printableName (type);
+
+        if (type != chunkName ("data") && start + length > input.getTotalLength())
+            return "its " + name + " chunk runs " +
+                   juce::File::descriptionOfSizeInBytes (start + length - input.getTotalLength()) +
+                   " past the end of the file";
 
         if (type == chunkName ("ds64"))
         {
@@ -50,7 +68,7 @@ juce::String WavXmlChunks::findChunkThatIsNotUtf8 (juce::InputStream& input)
             juce::MemoryBlock text;
             input.readIntoMemoryBlock (text, static_cast<ssize_t> (length));
             if (!isUtf8 (text))
-                return type == chunkName ("iXML") ? "iXML" : "axml";
+                return "its " + name + " chunk is not UTF-8 text";
         }
 
         if (!input.setPosition (start + length + (length & 1)))
