@@ -29,9 +29,17 @@ std::size_t endOfTag (std::string_view text, std::size_t from) noexcept
 }
 } // namespace
 
-bool StateDocumentLimits::nestsTooDeeply (const char* data, std::size_t size) noexcept
+namespace
 {
-    const std::string_view text (data, size);
+struct Findings
+{
+    bool nestsTooDeeply = false;
+    bool hasInstructionInsideAnElement = false;
+};
+
+Findings scan (std::string_view text) noexcept
+{
+    Findings findings;
     int depth = 0;
 
     for (auto i = text.find ('<'); i != std::string_view::npos; i = text.find ('<', i))
@@ -42,30 +50,47 @@ bool StateDocumentLimits::nestsTooDeeply (const char* data, std::size_t size) no
         else if (rest.rfind ("<![CDATA[", 0) == 0)
             i = skipPast (text, i + 9, "]]>");
         else if (rest.rfind ("<?", 0) == 0)
+        {
+            findings.hasInstructionInsideAnElement |= depth > 0;
             i = skipPast (text, i + 2, "?>");
+        }
         else if (rest.rfind ("<!", 0) == 0)
             i = skipPast (text, i + 2, ">");
         else
         {
             const auto end = endOfTag (text, i + 1);
             if (end == std::string_view::npos)
-                return false;
+                return findings;
 
             if (rest.rfind ("</", 0) == 0)
                 depth = depth > 0 ? depth - 1 : 0;
-            else if (text[end - 1] != '/' && ++depth > maxNestingDepth)
-                return true;
+            else if (text[end - 1] != '/' && ++depth > StateDocumentLimits::maxNestingDepth)
+                findings.nestsTooDeeply = true;
             i = end + 1;
         }
 
-        if (i == std::string_view::npos)
-            return false;
+        if (i == std::string_view::npos || findings.nestsTooDeeply)
+            return findings;
     }
 
-    return false;
+    return findings;
+}
+} // namespace
+
+bool StateDocumentLimits::nestsTooDeeply (const char* data, std::size_t size) noexcept
+{
+    return scan ({data, size}).nestsTooDeeply;
+}
+
+bool StateDocumentLimits::hasInstructionInsideAnElement (const char* data, std::size_t size) noexcept
+{
+    return scan ({data, size}).hasInstructionInsideAnElement;
 }
 
 bool StateDocumentLimits::isAcceptable (const char* data, std::size_t size) noexcept
 {
-    return size <= static_cast<std::size_t> (maxBytes) && !nestsTooDeeply (data, size);
+    if (size > static_cast<std::size_t> (maxBytes))
+        return false;
+    const auto findings = scan ({data, size});
+    return !findings.nestsTooDeeply && !findings.hasInstructionInsideAnElement;
 }

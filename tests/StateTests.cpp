@@ -267,6 +267,14 @@ TEST (State, DocumentsThatAreNotUtf8AreUnreadable)
     }
 }
 
+// Text after a processing instruction inside an element sent JUCE's parser into an endless loop.
+TEST (State, InstructionsInsideElementsAreUnreadable)
+{
+    NorrowAudioProcessor processor;
+    loadState (processor, "<PARAMETERS currentOsMode=\"1\"><?x?>text</PARAMETERS>");
+    EXPECT_EQ (processor.currentOsMode.load(), -1);
+}
+
 TEST (State, NormalModeIsSavedButChangesNoSound)
 {
     auto on = makeProcessor (2, -1);
