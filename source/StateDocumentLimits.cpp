@@ -31,15 +31,8 @@ std::size_t endOfTag (std::string_view text, std::size_t from) noexcept
 
 namespace
 {
-struct Findings
+bool nestsTooDeeply (std::string_view text) noexcept
 {
-    bool nestsTooDeeply = false;
-    bool hasInstructionInsideAnElement = false;
-};
-
-Findings scan (std::string_view text) noexcept
-{
-    Findings findings;
     int depth = 0;
 
     for (auto i = text.find ('<'); i != std::string_view::npos; i = text.find ('<', i))
@@ -50,47 +43,52 @@ Findings scan (std::string_view text) noexcept
         else if (rest.rfind ("<![CDATA[", 0) == 0)
             i = skipPast (text, i + 9, "]]>");
         else if (rest.rfind ("<?", 0) == 0)
-        {
-            findings.hasInstructionInsideAnElement |= depth > 0;
             i = skipPast (text, i + 2, "?>");
-        }
         else if (rest.rfind ("<!", 0) == 0)
             i = skipPast (text, i + 2, ">");
         else
         {
             const auto end = endOfTag (text, i + 1);
             if (end == std::string_view::npos)
-                return findings;
+                return false;
 
             if (rest.rfind ("</", 0) == 0)
                 depth = depth > 0 ? depth - 1 : 0;
             else if (text[end - 1] != '/' && ++depth > StateDocumentLimits::maxNestingDepth)
-                findings.nestsTooDeeply = true;
+                return true;
             i = end + 1;
         }
 
-        if (i == std::string_view::npos || findings.nestsTooDeeply)
-            return findings;
+        if (i == std::string_view::npos)
+            return false;
     }
 
-    return findings;
+    return false;
+}
+
+// Anywhere after the root element's start, quoted or not: where JUCE's parser gives up on a
+// malformed tag, what looked quoted is read as content.
+bool hasInstructionAfterTheRoot (std::string_view text) noexcept
+{
+    for (auto i = text.find ('<'); i != std::string_view::npos; i = text.find ('<', i + 1))
+        if (i + 1 < text.size() && text[i + 1] != '?' && text[i + 1] != '!')
+            return text.find ("<?", i) != std::string_view::npos;
+    return false;
 }
 } // namespace
 
 bool StateDocumentLimits::nestsTooDeeply (const char* data, std::size_t size) noexcept
 {
-    return scan ({data, size}).nestsTooDeeply;
+    return ::nestsTooDeeply ({data, size});
 }
 
-bool StateDocumentLimits::hasInstructionInsideAnElement (const char* data, std::size_t size) noexcept
+bool StateDocumentLimits::hasInstructionAfterTheRoot (const char* data, std::size_t size) noexcept
 {
-    return scan ({data, size}).hasInstructionInsideAnElement;
+    return ::hasInstructionAfterTheRoot ({data, size});
 }
 
 bool StateDocumentLimits::isAcceptable (const char* data, std::size_t size) noexcept
 {
-    if (size > static_cast<std::size_t> (maxBytes))
-        return false;
-    const auto findings = scan ({data, size});
-    return !findings.nestsTooDeeply && !findings.hasInstructionInsideAnElement;
+    return size <= static_cast<std::size_t> (maxBytes) && !nestsTooDeeply (data, size) &&
+           !hasInstructionAfterTheRoot (data, size);
 }

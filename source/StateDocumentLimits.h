@@ -16,9 +16,10 @@ inline constexpr int maxNestingDepth = 32;
 // instructions, declarations and quoted attribute values. Malformed markup is left to the parser.
 bool nestsTooDeeply (const char* data, std::size_t size) noexcept;
 
-// True when a processing instruction (<?...?>) stands inside an element. JUCE's parser loops for
-// ever when text follows one there; a real document has only the XML declaration, before the root.
-bool hasInstructionInsideAnElement (const char* data, std::size_t size) noexcept;
+// True when "<?" appears after the root element's start. JUCE's parser loops for ever when text
+// follows a processing instruction inside an element; a real document has only the XML
+// declaration, before the root.
+bool hasInstructionAfterTheRoot (const char* data, std::size_t size) noexcept;
 
 // All of the above: the size first, so an oversized document is not even scanned.
 bool isAcceptable (const char* data, std::size_t size) noexcept;

@@ -59,19 +59,19 @@ TEST (StateDocumentLimits, CountsOnlyElementsThatStayOpen)
         EXPECT_EQ (tooDeep (c.document), c.expected) << c.name;
 }
 
-TEST (StateDocumentLimits, FindsInstructionsInsideElements)
+TEST (StateDocumentLimits, FindsInstructionsAfterTheRoot)
 {
     const std::pair<const char*, bool> cases[] = {
         {"<?xml version=\"1.0\"?>\r\n\r\n<PARAMETERS/>", false},
-        {"<?xml version=\"1.0\"?><A><B/></A><?after?>", false},
+        {"<?xml version=\"1.0\"?><A><B/></A><?after?>", true},
         {"<A><?x?>t</A>", true},
         {"<A><B/><?x?></A>", true},
-        {"<A v=\"<?x?>\"/>", false},
-        {"<A><!-- <?x?> --></A>", false},
+        {"<A><P\" v=<?\"?>\"/></A>", true},
+        {"<!-- c --><!DOCTYPE A><A/>", false},
     };
     for (const auto& [document, expected] : cases)
     {
-        EXPECT_EQ (StateDocumentLimits::hasInstructionInsideAnElement (document, std::strlen (document)),
+        EXPECT_EQ (StateDocumentLimits::hasInstructionAfterTheRoot (document, std::strlen (document)),
                    expected)
             << document;
         EXPECT_EQ (StateDocumentLimits::isAcceptable (document, std::strlen (document)), !expected)

@@ -268,11 +268,15 @@ TEST (State, DocumentsThatAreNotUtf8AreUnreadable)
 }
 
 // Text after a processing instruction inside an element sent JUCE's parser into an endless loop.
-TEST (State, InstructionsInsideElementsAreUnreadable)
+TEST (State, InstructionsAfterTheRootAreUnreadable)
 {
-    NorrowAudioProcessor processor;
-    loadState (processor, "<PARAMETERS currentOsMode=\"1\"><?x?>text</PARAMETERS>");
-    EXPECT_EQ (processor.currentOsMode.load(), -1);
+    for (const auto* document : {"<PARAMETERS currentOsMode=\"1\"><?x?>text</PARAMETERS>",
+                                 "<PARAMETERS currentOsMode=\"1\"><P\" v=<?\"?>\"/></PARAMETERS>"})
+    {
+        NorrowAudioProcessor processor;
+        loadState (processor, document);
+        EXPECT_EQ (processor.currentOsMode.load(), -1) << document;
+    }
 }
 
 TEST (State, NormalModeIsSavedButChangesNoSound)
