@@ -9,6 +9,7 @@ add_library(ObelonRenderCore STATIC
     tools/obelon-render/ProcessorSetup.cpp
     tools/obelon-render/ShortReadCounter.cpp
     tools/obelon-render/AudioFileIO.cpp
+    tools/obelon-render/WavChunks.cpp
     tools/obelon-render/PendingFile.cpp
     tools/obelon-render/OutputPaths.cpp
     tools/obelon-render/DemoSignal.cpp

@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     juce-modules-source libflac-dev libxsimd-dev
     googletest libgtest-dev libbenchmark-dev
+    clang libclang-rt-14-dev
     lilv-utils sordi
     xvfb x11-utils xdotool imagemagick
     dpkg-dev lintian desktop-file-utils

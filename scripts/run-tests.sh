@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the Debug configuration and runs every test; then runs the
 # engine and editor tests and a short host torture again under AddressSanitizer +
-# UndefinedBehaviorSanitizer and under ThreadSanitizer.
+# UndefinedBehaviorSanitizer and under ThreadSanitizer, and the fuzz targets (built with clang) on
+# their corpus and for a short while.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -34,3 +35,11 @@ export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
 # ParameterStorage, which TSan reports.
 sanitized_run address,undefined "engine|editor|torture" "" ObelonTests ObelonEditorTests obelon-host-torture
 sanitized_run thread "engine|editor|torture" vst3 ObelonTests ObelonEditorTests obelon-host-torture
+
+# Only what the fuzz targets need: each runs its committed corpus, then fuzzes for a bounded time.
+fuzzed="$build-fuzz"
+cmake -S "$root" -B "$fuzzed" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DOBELON_FUZZING=ON -DOBELON_BUILD_TESTS=OFF -DOBELON_BUILD_BENCHMARKS=OFF
+cmake --build "$fuzzed" --target ObelonStateFuzzer ObelonParameterTextFuzzer ObelonAudioFileFuzzer \
+    --parallel "$jobs"
+ctest --test-dir "$fuzzed" --output-on-failure --parallel "$jobs" -L fuzz

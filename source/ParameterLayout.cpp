@@ -1,5 +1,8 @@
+#include "NumberText.h"
 #include "ParameterDefinitions.h"
 #include "PluginProcessor.h"
+
+#include <cmath>
 
 namespace
 {
@@ -11,14 +14,35 @@ juce::ParameterID makeId (const char* id)
     return {id, kParameterVersionHint};
 }
 
-std::unique_ptr<juce::AudioParameterFloat>
-makeFloat (const ParameterDefinitions::FloatParameter& definition,
-           const juce::AudioParameterFloatAttributes& attributes = {})
+// Clamps in double before the value becomes a float: text such as "1e40" is beyond float's range,
+// where the conversion is undefined. "nan" reads as the 0 of any other text without a number.
+float clampedToRange (double value, const ParameterDefinitions::FloatParameter& definition)
+{
+    const auto number = std::isnan (value) ? 0.0 : value;
+    return static_cast<float> (juce::jlimit<double> (definition.minimum, definition.maximum, number));
+}
+
+// The leading number, as JUCE reads it, clamped into the range.
+juce::AudioParameterFloatAttributes
+readsLeadingNumber (const ParameterDefinitions::FloatParameter& definition)
+{
+    return juce::AudioParameterFloatAttributes().withValueFromStringFunction (
+        [&definition] (const juce::String& text)
+        { return clampedToRange (NumberText::leadingDouble (text), definition); });
+}
+
+std::unique_ptr<juce::AudioParameterFloat> makeFloat (const ParameterDefinitions::FloatParameter& definition,
+                                                      const juce::AudioParameterFloatAttributes& attributes)
 {
     return std::make_unique<juce::AudioParameterFloat> (
         makeId (definition.id), definition.name,
         juce::NormalisableRange<float> (definition.minimum, definition.maximum, definition.step),
         definition.defaultValue, attributes);
+}
+
+std::unique_ptr<juce::AudioParameterFloat> makeFloat (const ParameterDefinitions::FloatParameter& definition)
+{
+    return makeFloat (definition, readsLeadingNumber (definition));
 }
 
 std::unique_ptr<juce::AudioParameterBool> makeBool (const ParameterDefinitions::BoolParameter& definition)
@@ -37,8 +61,8 @@ juce::String mixToText (float value, int)
 // as 0.75 (and "-20%" as 0.2).
 float mixFromText (const juce::String& text)
 {
-    const auto percent = static_cast<float> (text.retainCharacters ("0123456789.").getDoubleValue());
-    return juce::jlimit (0.0f, 1.0f, percent / 100.0f);
+    const auto percent = text.retainCharacters ("0123456789.").getDoubleValue();
+    return clampedToRange (percent / 100.0, ParameterDefinitions::mix);
 }
 } // namespace
 

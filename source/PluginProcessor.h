@@ -87,6 +87,7 @@ private:
 
     // A state restore mid-stream must not clear the filters (an audible jump) when nothing changed.
     void rebuildOversamplerIfOutdated();
+    void writeValuesInUse (juce::ValueTree& state);
     bool beginBlock (juce::AudioBuffer<float>& buffer) noexcept;
     void processWithBypass (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
     void crossfadeBypass (juce::AudioBuffer<float>& buffer) noexcept;

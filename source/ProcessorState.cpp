@@ -8,6 +8,7 @@ namespace
 const juce::Identifier kOsModeAttribute{"currentOsMode"};
 const juce::Identifier kUiScaleAttribute{"uiScale"};
 const juce::Identifier kValueProperty{"value"};
+const juce::Identifier kIdProperty{"id"};
 
 constexpr int kDefaultOsMode = -1;
 constexpr double kDefaultUiScale = 1.0;
@@ -30,11 +31,47 @@ void removeNonFiniteValues (juce::ValueTree& tree)
             !std::isfinite (static_cast<double> (child[kValueProperty])))
             child.removeProperty (kValueProperty, nullptr);
 }
+
+// JUCE keeps both of two equal attributes as properties of the tree. Reading takes the first and
+// writing the last, so a restored document would save another value than the one loaded.
+void keepFirstOfEqualProperties (juce::ValueTree& tree)
+{
+    juce::NamedValueSet first;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (const auto name = tree.getPropertyName (i); !first.contains (name))
+            first.set (name, tree[name]);
+
+    if (first.size() != tree.getNumProperties())
+    {
+        tree.removeAllProperties (nullptr);
+        for (const auto& property : first)
+            tree.setProperty (property.name, property.value, nullptr);
+    }
+
+    for (auto child : tree)
+        keepFirstOfEqualProperties (child);
+}
 } // namespace
+
+// JUCE writes a parameter's value into the tree only when it has changed since. After a restore the
+// tree still holds what was loaded: no value where the document had none, the second of two "value"
+// attributes where the parameter took the first. The document must say what the plug-in plays.
+void NorrowAudioProcessor::writeValuesInUse (juce::ValueTree& state)
+{
+    for (auto* parameter : getParameters())
+    {
+        const auto& id = dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID();
+        auto child = state.getChildWithProperty (kIdProperty, id);
+        if (child.isValid())
+            child.setProperty (kValueProperty, parameters.getRawParameterValue (id)->load(), nullptr);
+    }
+}
 
 void NorrowAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto xml = parameters.copyState().createXml();
+    auto state = parameters.copyState();
+    writeValuesInUse (state);
+    const auto xml = state.createXml();
     xml->setAttribute (kOsModeAttribute, currentOsMode.load());
     xml->setAttribute (kUiScaleAttribute, uiScale.load());
 
@@ -45,17 +82,20 @@ void NorrowAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void NorrowAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // A negative size would make JUCE read up to the first NUL, past what the caller handed us. A
-    // document too large or too deeply nested to parse safely counts as unreadable.
+    // document too large or too deeply nested to parse safely counts as unreadable, and so does
+    // one that is not UTF-8: on a broken sequence JUCE's parser reads past the end or never ends.
     const auto* bytes = static_cast<const char*> (data);
     const auto text =
         bytes != nullptr && sizeInBytes > 0 &&
-                StateDocumentLimits::isAcceptable (bytes, static_cast<std::size_t> (sizeInBytes))
+                StateDocumentLimits::isAcceptable (bytes, static_cast<std::size_t> (sizeInBytes)) &&
+                juce::CharPointer_UTF8::isValidString (bytes, sizeInBytes)
             ? juce::String::fromUTF8 (bytes, sizeInBytes)
             : juce::String();
 
     if (const auto xml = juce::parseXML (text))
     {
         auto tree = juce::ValueTree::fromXml (*xml);
+        keepFirstOfEqualProperties (tree);
         removeNonFiniteValues (tree);
         parameters.replaceState (tree);
         currentOsMode = xml->getIntAttribute (kOsModeAttribute, kDefaultOsMode);

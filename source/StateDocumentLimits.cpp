@@ -29,9 +29,10 @@ std::size_t endOfTag (std::string_view text, std::size_t from) noexcept
 }
 } // namespace
 
-bool StateDocumentLimits::nestsTooDeeply (const char* data, std::size_t size) noexcept
+namespace
 {
-    const std::string_view text (data, size);
+bool nestsTooDeeply (std::string_view text) noexcept
+{
     int depth = 0;
 
     for (auto i = text.find ('<'); i != std::string_view::npos; i = text.find ('<', i))
@@ -53,7 +54,7 @@ bool StateDocumentLimits::nestsTooDeeply (const char* data, std::size_t size) no
 
             if (rest.rfind ("</", 0) == 0)
                 depth = depth > 0 ? depth - 1 : 0;
-            else if (text[end - 1] != '/' && ++depth > maxNestingDepth)
+            else if (text[end - 1] != '/' && ++depth > StateDocumentLimits::maxNestingDepth)
                 return true;
             i = end + 1;
         }
@@ -65,7 +66,29 @@ bool StateDocumentLimits::nestsTooDeeply (const char* data, std::size_t size) no
     return false;
 }
 
+// Anywhere after the root element's start, quoted or not: where JUCE's parser gives up on a
+// malformed tag, what looked quoted is read as content.
+bool hasInstructionAfterTheRoot (std::string_view text) noexcept
+{
+    for (auto i = text.find ('<'); i != std::string_view::npos; i = text.find ('<', i + 1))
+        if (i + 1 < text.size() && text[i + 1] != '?' && text[i + 1] != '!')
+            return text.find ("<?", i) != std::string_view::npos;
+    return false;
+}
+} // namespace
+
+bool StateDocumentLimits::nestsTooDeeply (const char* data, std::size_t size) noexcept
+{
+    return ::nestsTooDeeply ({data, size});
+}
+
+bool StateDocumentLimits::hasInstructionAfterTheRoot (const char* data, std::size_t size) noexcept
+{
+    return ::hasInstructionAfterTheRoot ({data, size});
+}
+
 bool StateDocumentLimits::isAcceptable (const char* data, std::size_t size) noexcept
 {
-    return size <= static_cast<std::size_t> (maxBytes) && !nestsTooDeeply (data, size);
+    return size <= static_cast<std::size_t> (maxBytes) && !nestsTooDeeply (data, size) &&
+           !hasInstructionAfterTheRoot (data, size);
 }

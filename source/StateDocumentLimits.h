@@ -16,6 +16,11 @@ inline constexpr int maxNestingDepth = 32;
 // instructions, declarations and quoted attribute values. Malformed markup is left to the parser.
 bool nestsTooDeeply (const char* data, std::size_t size) noexcept;
 
-// Both limits: the size first, so an oversized document is not even scanned.
+// True when "<?" appears after the root element's start. JUCE's parser loops for ever when text
+// follows a processing instruction inside an element; a real document has only the XML
+// declaration, before the root.
+bool hasInstructionAfterTheRoot (const char* data, std::size_t size) noexcept;
+
+// All of the above: the size first, so an oversized document is not even scanned.
 bool isAcceptable (const char* data, std::size_t size) noexcept;
 } // namespace StateDocumentLimits

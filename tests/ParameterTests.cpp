@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 struct ExpectedParameter
@@ -95,6 +97,48 @@ TEST (Parameters, DefaultTextParsesLeadingNumberSnapsAndClamps)
     auto* ratio = processor.parameters.getParameter ("ratio");
     EXPECT_EQ (ratio->getText (1.0f, 0), "20.00");
     EXPECT_EQ (processor.parameters.getParameter ("threshold")->getText (0.5f, 3), "-30");
+}
+
+// Host text boxes pass whatever the user types. Text beyond float's range used to be converted to
+// float before clamping (undefined behaviour), and "nan" became the parameter's value.
+TEST (Parameters, TextBeyondAnyNumberReadsWithinTheRange)
+{
+    NorrowAudioProcessor processor;
+    const auto huge = "1" + juce::String::repeatedString ("0", 40);
+
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const auto& range = ranged->getNormalisableRange();
+        const auto readAs = [ranged] (const juce::String& text)
+        { return ranged->convertFrom0to1 (ranged->getValueForText (text)); };
+
+        for (const auto& text :
+             {juce::String ("nan"), juce::String ("-nan"), juce::String ("inf"), juce::String ("-inf"),
+              juce::String ("1e40"), juce::String ("-1e40"), huge, "-" + huge})
+        {
+            const auto value = readAs (text);
+            EXPECT_TRUE (std::isfinite (value) && value >= range.start && value <= range.end)
+                << ranged->getParameterID() << " reads \"" << text << "\" as " << value;
+        }
+    }
+
+    // A number too large for float is still a number: it clamps like any other.
+    for (const auto* id : {"threshold", "ratio", "attack", "release", "makeup"})
+    {
+        const auto* parameter = processor.parameters.getParameter (id);
+        const auto& range = parameter->getNormalisableRange();
+        EXPECT_EQ (parameter->convertFrom0to1 (parameter->getValueForText ("1e40")), range.end) << id;
+        EXPECT_EQ (parameter->convertFrom0to1 (parameter->getValueForText ("-1e40")), range.start) << id;
+        EXPECT_EQ (parameter->getValueForText ("nan"), parameter->getValueForText ("abc")) << id;
+    }
+    EXPECT_EQ (processor.parameters.getParameter ("mix")->getValueForText (huge + "%"), 1.0f);
+
+    // JUCE adds the exponent up in an int: 4294967298 overflowed (undefined) and came out as 2.
+    const auto* release = processor.parameters.getParameter ("release");
+    EXPECT_EQ (release->convertFrom0to1 (release->getValueForText ("1e4294967298")), 500.0f);
+    EXPECT_EQ (release->convertFrom0to1 (release->getValueForText ("1e-4294967298")), 10.0f);
+    EXPECT_EQ (release->convertFrom0to1 (release->getValueForText ("1.2e0002 ms")), 120.0f);
 }
 
 TEST (Parameters, MixShowsWholePercentAndReadsLeniently)

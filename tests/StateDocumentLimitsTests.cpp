@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -55,6 +57,26 @@ TEST (StateDocumentLimits, CountsOnlyElementsThatStayOpen)
 
     for (const auto& c : cases)
         EXPECT_EQ (tooDeep (c.document), c.expected) << c.name;
+}
+
+TEST (StateDocumentLimits, FindsInstructionsAfterTheRoot)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"<?xml version=\"1.0\"?>\r\n\r\n<PARAMETERS/>", false},
+        {"<?xml version=\"1.0\"?><A><B/></A><?after?>", true},
+        {"<A><?x?>t</A>", true},
+        {"<A><B/><?x?></A>", true},
+        {"<A><P\" v=<?\"?>\"/></A>", true},
+        {"<!-- c --><!DOCTYPE A><A/>", false},
+    };
+    for (const auto& [document, expected] : cases)
+    {
+        EXPECT_EQ (StateDocumentLimits::hasInstructionAfterTheRoot (document, std::strlen (document)),
+                   expected)
+            << document;
+        EXPECT_EQ (StateDocumentLimits::isAcceptable (document, std::strlen (document)), !expected)
+            << document;
+    }
 }
 
 TEST (StateDocumentLimits, RefusesLargeDocumentsUnscanned)

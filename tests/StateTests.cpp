@@ -1,8 +1,11 @@
+#include "LenientStateDocuments.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 using namespace testing_helpers;
 
@@ -86,19 +89,7 @@ TEST (State, EveryValueRoundTrips)
     }
 }
 
-struct LenientCase
-{
-    const char* name;
-    const char* document;
-    int expectedMode;
-    double expectedScale;
-    bool parametersReset; // true: all defaults; false: unchanged from the customised values
-};
-
-void PrintTo (const LenientCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using LenientCase = lenient_state_documents::Case;
 
 class LenientLoading : public ::testing::TestWithParam<LenientCase>
 {
@@ -126,26 +117,8 @@ TEST_P (LenientLoading, RestoresWhatItCanAndRebuilds)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Documents, LenientLoading,
-    ::testing::Values (
-        LenientCase{"Empty", "", -1, 1.0, false}, LenientCase{"NotXml", "VC2!garbage", -1, 1.0, false},
-        LenientCase{"BareRoot", "<PARAMETERS/>", -1, 1.0, true},
-        LenientCase{"HyperAndOneAndAHalf", "<PARAMETERS currentOsMode=\"1\" uiScale=\"1.5\"/>", 1, 1.5, true},
-        LenientCase{"LeadingBlank", "<PARAMETERS currentOsMode=\" 0\"/>", 0, 1.0, true},
-        LenientCase{"NotANumber", "<PARAMETERS currentOsMode=\"abc\"/>", 0, 1.0, true},
-        LenientCase{"UnknownModeStays", "<PARAMETERS currentOsMode=\"2\"/>", 2, 1.0, true},
-        LenientCase{"ScaleThree", "<PARAMETERS uiScale=\"3\"/>", -1, 3.0, true},
-        LenientCase{"ScaleZero", "<PARAMETERS uiScale=\"0\"/>", -1, 1.0, true},
-        LenientCase{"ScaleNegative", "<PARAMETERS uiScale=\"-2\"/>", -1, 1.0, true},
-        LenientCase{"ScaleHuge", "<PARAMETERS uiScale=\"40\"/>", -1, 1.0, true},
-        LenientCase{"ScaleNotFinite", "<PARAMETERS uiScale=\"inf\"/>", -1, 1.0, true},
-        LenientCase{"ScaleHalf", "<PARAMETERS uiScale=\"0.5\"/>", -1, 0.5, true},
-        LenientCase{"OtherRootTag",
-                    "<SOMETHING><PARAM id=\"threshold\" value=\"-40\"/><PARAM id=\"mix\" value=\"0.5\"/>"
-                    "</SOMETHING>",
-                    -1, 1.0, false}),
-    [] (const auto& paramInfo) { return std::string (paramInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Documents, LenientLoading, ::testing::ValuesIn (lenient_state_documents::cases),
+                          [] (const auto& paramInfo) { return std::string (paramInfo.param.name); });
 
 TEST (State, ValuesAreClampedAndMissingOnesReturnToDefault)
 {
@@ -160,6 +133,37 @@ TEST (State, ValuesAreClampedAndMissingOnesReturnToDefault)
     EXPECT_EQ (valueOf (processor, "threshold"), -20.0f) << "matched by id whatever the element's tag";
     EXPECT_EQ (valueOf (processor, "release"), 175.0f);
     EXPECT_EQ (valueOf (processor, "makeup"), 0.0f);
+}
+
+// JUCE writes a parameter's value into its tree only when it has changed since: after a restore the
+// tree kept the loaded text, and the next save wrote a value other than the one in use.
+TEST (State, ARestoredStateSavesTheValuesInUse)
+{
+    NorrowAudioProcessor processor;
+    loadState (processor,
+               "<PARAMETERS><PARAM id=\"ratio\" value=\"99\"/><PARAM id=\"attack\" value=\"0.0x\"/>"
+               "<PARAM id=\"mix\"/></PARAMETERS>");
+    const auto saved = saveState (processor);
+
+    for (const auto* expected :
+         {"<PARAM id=\"ratio\" value=\"20.0\"/>", "<PARAM id=\"attack\" value=\"0.1000000014901161\"/>",
+          "<PARAM id=\"mix\" value=\"1.0\"/>"})
+        EXPECT_TRUE (saved.toString().contains (expected)) << expected << " in\n" << saved.toString();
+
+    NorrowAudioProcessor restored;
+    restored.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    EXPECT_EQ (saveState (restored), saved);
+}
+
+// JUCE keeps both of two equal attributes in the tree: the parameter took the first, and the saved
+// document the last.
+TEST (State, OfTwoEqualAttributesTheFirstCounts)
+{
+    NorrowAudioProcessor processor;
+    loadState (processor, "<PARAMETERS><PARAM id=\"makeup\" value=\"-3\" value=\"7\"/></PARAMETERS>");
+    EXPECT_EQ (valueOf (processor, "makeup"), -3.0f);
+    EXPECT_TRUE (saveState (processor).toString().contains ("<PARAM id=\"makeup\" value=\"-3.0\"/>"))
+        << saveState (processor).toString();
 }
 
 TEST (State, ForeignRootAndExtraContentAreWrittenBack)
@@ -236,6 +240,42 @@ TEST (State, DocumentsTooLargeOrTooDeepAreRefusedUnparsed)
         EXPECT_EQ (processor.currentOsMode.load(), c.accepted ? 1 : -1);
         EXPECT_EQ (processor.uiScale.load(), c.accepted ? 1.5 : 1.0);
         EXPECT_EQ (valueOf (processor, "threshold"), c.accepted ? -20.0f : -40.0f);
+    }
+}
+
+// JUCE's parser reads past the end of text with a broken UTF-8 sequence, or never finishes.
+TEST (State, DocumentsThatAreNotUtf8AreUnreadable)
+{
+    const juce::String valid ("<PARAMETERS currentOsMode=\"1\" uiScale=\"1.5\">"
+                              "<PARAM id=\"threshold\" value=\"-20\"/></PARAMETERS>");
+    const auto brokenAt = valid.indexOf ("-20");
+
+    // A lead byte with no continuation, a continuation with no lead, and a lead cut off at the end.
+    for (const auto* broken : {"\xf3", "\x80", "\xe2\x82"})
+    {
+        SCOPED_TRACE (juce::String::toHexString (broken, static_cast<int> (std::strlen (broken))));
+        std::string document = valid.toStdString();
+        document.insert (static_cast<size_t> (brokenAt), broken);
+
+        NorrowAudioProcessor processor;
+        setParameter (processor, "threshold", -40.0f);
+        processor.setStateInformation (document.data(), static_cast<int> (document.size()));
+
+        EXPECT_EQ (processor.currentOsMode.load(), -1);
+        EXPECT_EQ (processor.uiScale.load(), 1.0);
+        EXPECT_EQ (valueOf (processor, "threshold"), -40.0f);
+    }
+}
+
+// Text after a processing instruction inside an element sent JUCE's parser into an endless loop.
+TEST (State, InstructionsAfterTheRootAreUnreadable)
+{
+    for (const auto* document : {"<PARAMETERS currentOsMode=\"1\"><?x?>text</PARAMETERS>",
+                                 "<PARAMETERS currentOsMode=\"1\"><P\" v=<?\"?>\"/></PARAMETERS>"})
+    {
+        NorrowAudioProcessor processor;
+        loadState (processor, document);
+        EXPECT_EQ (processor.currentOsMode.load(), -1) << document;
     }
 }
 

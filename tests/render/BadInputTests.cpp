@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +41,49 @@ void cutToAQuarter (const juce::File& file, int bytesPerFrame)
     ASSERT_EQ (truncate (file.getFullPathName().toRawUTF8(), file.getSize() - missingBytes), 0);
 }
 
+// Gives an AIFF file a sample size JUCE's reader cannot convert, larger than its read buffer.
+void giveImpossibleSampleSize (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    const std::string_view contents (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    const auto comm = contents.find ("COMM");
+    ASSERT_NE (comm, std::string_view::npos);
+    constexpr size_t sampleSizeOffset = 14; // after the chunk's ID and size, channels and frames
+    bytes[comm + sampleSizeOffset] = 0x5b;
+    bytes[comm + sampleSizeOffset + 1] = 0x18; // 23320 bits
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+}
+
+// Appends an iXML chunk that is not UTF-8 to a WAV file, as a damaged or hostile file may carry.
+void addBrokenIxmlChunk (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    const char text[] = "<BWFXML>\xf3</BWFXML>";
+    const auto length = static_cast<juce::uint32> (sizeof (text) - 1);
+    juce::MemoryOutputStream out (bytes, true);
+    out.write ("iXML", 4);
+    out.writeInt (static_cast<int> (length));
+    out.write (text, length);
+    if (length % 2 != 0)
+        out.writeByte (0);
+    out.flush();
+    const auto riffSize = static_cast<juce::uint32> (bytes.getSize() - 8);
+    for (size_t i = 0; i < 4; ++i) // little-endian, after "RIFF"
+        bytes[4 + i] = static_cast<char> ((riffSize >> (8 * i)) & 0xff);
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+}
+
+// Appends a cue chunk that declares 3.5 GB and holds nothing, as a damaged file may.
+void addHugeCueChunk (const juce::File& file)
+{
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    out.write ("cue ", 4);
+    out.writeInt (static_cast<int> (0xe0646464u));
+}
+
 // A state document nested deeper than JUCE's recursive XML parser's stack can take.
 juce::String deeplyNestedState()
 {
@@ -68,6 +112,15 @@ protected:
         writeAudioFile (scratch.file ("cut.aiff"), makeProgramme (1, kCutLength, kRate), kRate,
                         AudioFileKind::aiff24);
         cutToAQuarter (scratch.file ("cut.aiff"), 3);
+        writeAudioFile (scratch.file ("huge-samples.aiff"), makeProgramme (2, 48, kRate), kRate,
+                        AudioFileKind::aiff24);
+        giveImpossibleSampleSize (scratch.file ("huge-samples.aiff"));
+        writeAudioFile (scratch.file ("broken-ixml.wav"), makeProgramme (2, 48, kRate), kRate,
+                        AudioFileKind::wav16);
+        addBrokenIxmlChunk (scratch.file ("broken-ixml.wav"));
+        writeAudioFile (scratch.file ("huge-cue.wav"), makeProgramme (2, 48, kRate), kRate,
+                        AudioFileKind::wav16);
+        addHugeCueChunk (scratch.file ("huge-cue.wav"));
 
         ASSERT_EQ (mkfifo (scratch.file ("pipe.wav").getFullPathName().toRawUTF8(), 0644), 0);
         scratch.file ("deep.xml").replaceWithText (deeplyNestedState());
@@ -115,6 +168,9 @@ INSTANTIATE_TEST_SUITE_P (RenderTool, BadInput, ::testing::Values (
     BadInputCase { "TwoInputsOneOutputName", { "in.wav", "folder.wav/../in.wav", "-o", "folder.wav" }, kUsage, "would overwrite the output of another input" },
     BadInputCase { "WavCutShort", { "cut.wav", "-o", kExistingOutput }, kFileProblem, "cut.wav': the file is cut short: 36000 of its 48000 samples (0.75 s of 1.00 s) are missing" },
     BadInputCase { "AiffCutShort", { "cut.aiff", "-o", kExistingOutput }, kFileProblem, "cut.aiff': the file is cut short: 36000 of its 48000 samples (0.75 s of 1.00 s) are missing" },
+    BadInputCase { "AiffSampleSizeUnreadable", { "huge-samples.aiff", "-o", kExistingOutput }, kFileProblem, "huge-samples.aiff': its samples have 23320 bits: only 8, 16, 24 and 32-bit WAV and AIFF files are supported" },
+    BadInputCase { "WavIxmlNotUtf8", { "broken-ixml.wav", "-o", kExistingOutput }, kFileProblem, "broken-ixml.wav': its iXML chunk is not UTF-8 text" },
+    BadInputCase { "WavCueChunkPastTheEnd", { "huge-cue.wav", "-o", kExistingOutput }, kFileProblem, "huge-cue.wav': its cue chunk runs 3.5 GB past the end of the file" },
     BadInputCase { "InputIsAPipe", { "pipe.wav", "-o", kExistingOutput }, kFileProblem, "pipe.wav': it is not a regular file" },
     BadInputCase { "OutputIsAPipe", { "in.wav", "-o", "pipe.wav" }, kFileProblem, "pipe.wav': it is not a regular file" },
     BadInputCase { "OutputFolderMissing", { "in.wav", "-o", "nowhere/out.wav" }, kFileProblem, "nowhere' does not exist" },

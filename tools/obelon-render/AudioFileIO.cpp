@@ -4,11 +4,17 @@
 #include "OutputPaths.h"
 #include "ShortReadCounter.h"
 #include "ToolError.h"
+#include "WavChunks.h"
 
 namespace
 {
 constexpr int kIntegerBits = 24;
 constexpr int kFloatBits = 32; // JUCE's WAV writer stores 32-bit samples as IEEE floats
+
+bool isReadableSampleSize (unsigned int bits)
+{
+    return bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
 
 juce::String quoted (const juce::File& file)
 {
@@ -36,6 +42,10 @@ AudioInput::AudioInput (const juce::File& fileToRead)
     if (stream->failedToOpen())
         throw ToolError::file ("cannot read " + quoted (file) + ": " + stream->getStatus().getErrorMessage());
 
+    if (const auto damage = WavChunks::findDamagedChunk (*stream); damage.isNotEmpty())
+        throw ToolError::file ("cannot read " + quoted (file) + ": " + damage);
+    stream->setPosition (0);
+
     auto counted = std::make_unique<ShortReadCounter> (std::move (stream));
     counter = counted.get();
 
@@ -50,17 +60,24 @@ AudioInput::AudioInput (const juce::File& fileToRead)
         throw ToolError::file ("cannot read " + quoted (file) + ": it is not a " +
                                AudioFileIO::readableFormats() + " file, the formats supported");
 
-    if (reader->numChannels != 1 && reader->numChannels != 2)
-        throw ToolError::file (quoted (file) + " has " + juce::String (reader->numChannels) +
-                               " channels: only mono and stereo files are supported");
-
-    if (!(reader->sampleRate > 0.0))
-        throw ToolError::file ("cannot read " + quoted (file) + ": it gives no sample rate");
-
     // A FLAC decoder reads ahead in large pieces and meets the end of the file early by design.
     const auto formatName = reader->getFormatName();
     countsBytes = formatName == juce::WavAudioFormat().getFormatName() ||
                   formatName == juce::AiffAudioFormat().getFormatName();
+
+    if (reader->numChannels != 1 && reader->numChannels != 2)
+        throw ToolError::file (quoted (file) + " has " + juce::String (reader->numChannels) +
+                               " channels: only mono and stereo files are supported");
+
+    // JUCE's WAV and AIFF readers take any sample size from the header; with one they cannot
+    // convert they hand out silence, and with one larger than their read buffer they never finish.
+    if (countsBytes && !isReadableSampleSize (reader->bitsPerSample))
+        throw ToolError::file ("cannot read " + quoted (file) + ": its samples have " +
+                               juce::String (reader->bitsPerSample) +
+                               " bits: only 8, 16, 24 and 32-bit WAV and AIFF files are supported");
+
+    if (!(reader->sampleRate > 0.0))
+        throw ToolError::file ("cannot read " + quoted (file) + ": it gives no sample rate");
 
     if (const auto missing = countMissingSamplesAtEnd(); missing > 0)
         throw ToolError::file ("cannot read " + quoted (file) + ": " + cutShortMessage (missing));

@@ -1,0 +1,85 @@
+// setStateInformation on any bytes: whatever a host or a damaged project hands over must leave
+// every value in its range and a state that saves and restores exactly.
+#include "FuzzSupport.h"
+#include "PluginProcessor.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+using fuzz_support::require;
+
+namespace
+{
+// The window's scale is either the default or one it can open at.
+constexpr double kDefaultUiScale = 1.0;
+constexpr double kMinUiScale = 0.5;
+constexpr double kMaxUiScale = 4.0;
+
+juce::MemoryBlock saveState (NorrowAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+float valueOf (NorrowAudioProcessor& processor, const juce::String& id)
+{
+    return processor.parameters.getRawParameterValue (id)->load();
+}
+
+void requireValuesInRange (NorrowAudioProcessor& processor)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const auto id = ranged->getParameterID();
+        const auto value = valueOf (processor, id);
+        const auto& range = ranged->getNormalisableRange();
+        require (std::isfinite (value) && value >= range.start && value <= range.end,
+                 id + " is " + juce::String (value) + ", outside " + juce::String (range.start) + " to " +
+                     juce::String (range.end));
+    }
+
+    const auto scale = processor.uiScale.load();
+    require (scale == kDefaultUiScale || (scale >= kMinUiScale && scale <= kMaxUiScale),
+             "uiScale is " + juce::String (scale));
+}
+
+void requireSameValues (NorrowAudioProcessor& restored, NorrowAudioProcessor& original)
+{
+    for (auto* parameter : original.getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID();
+        require (valueOf (restored, id) == valueOf (original, id),
+                 id + " restores as " + juce::String (valueOf (restored, id)) + ", saved as " +
+                     juce::String (valueOf (original, id)));
+    }
+    require (restored.currentOsMode.load() == original.currentOsMode.load(),
+             "currentOsMode does not restore");
+    require (restored.uiScale.load() == original.uiScale.load(), "uiScale does not restore");
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    fuzz_support::startJuce();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    // Fresh instances: a value left behind by an earlier input would make a finding depend on
+    // the order in which libFuzzer ran its inputs.
+    NorrowAudioProcessor processor;
+    processor.setStateInformation (data, static_cast<int> (size));
+    requireValuesInRange (processor);
+
+    const auto saved = saveState (processor);
+    NorrowAudioProcessor restored;
+    restored.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    requireSameValues (restored, processor);
+    require (saveState (restored) == saved, "the restored state saves other bytes:\n" + saved.toString() +
+                                                "\nthen\n" + saveState (restored).toString());
+    return 0;
+}
