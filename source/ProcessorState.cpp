@@ -83,12 +83,13 @@ void NorrowAudioProcessor::setStateInformation (const void* data, int sizeInByte
 {
     // A negative size would make JUCE read up to the first NUL, past what the caller handed us. A
     // document too large or too deeply nested to parse safely counts as unreadable, and so does
-    // one that is not UTF-8: on a broken sequence JUCE's parser reads past the end or never ends.
+    // one that is not UTF-8: on a broken sequence JUCE's parser reads past the end or never ends,
+    // and an overlong form would be saved back as another character.
     const auto* bytes = static_cast<const char*> (data);
     const auto text =
         bytes != nullptr && sizeInBytes > 0 &&
                 StateDocumentLimits::isAcceptable (bytes, static_cast<std::size_t> (sizeInBytes)) &&
-                juce::CharPointer_UTF8::isValidString (bytes, sizeInBytes)
+                StateDocumentLimits::isStrictUtf8 (bytes, static_cast<std::size_t> (sizeInBytes))
             ? juce::String::fromUTF8 (bytes, sizeInBytes)
             : juce::String();
 

@@ -243,15 +243,18 @@ TEST (State, DocumentsTooLargeOrTooDeepAreRefusedUnparsed)
     }
 }
 
-// JUCE's parser reads past the end of text with a broken UTF-8 sequence, or never finishes.
+// JUCE's parser reads past the end of text with a broken UTF-8 sequence, or never finishes; it reads
+// an overlong form as another character than a save writes back.
 TEST (State, DocumentsThatAreNotUtf8AreUnreadable)
 {
     const juce::String valid ("<PARAMETERS currentOsMode=\"1\" uiScale=\"1.5\">"
                               "<PARAM id=\"threshold\" value=\"-20\"/></PARAMETERS>");
     const auto brokenAt = valid.indexOf ("-20");
 
-    // A lead byte with no continuation, a continuation with no lead, and a lead cut off at the end.
-    for (const auto* broken : {"\xf3", "\x80", "\xe2\x82"})
+    // A lead byte with no continuation, a continuation with no lead, a lead cut off at the end; an
+    // overlong '-', a surrogate, and a code point above U+10FFFF.
+    for (const auto* broken :
+         {"\xf3", "\x80", "\xe2\x82", "\xc0\xad", "\xe0\x80\xad", "\xed\xa0\x80", "\xf4\x90\x80\x80"})
     {
         SCOPED_TRACE (juce::String::toHexString (broken, static_cast<int> (std::strlen (broken))));
         std::string document = valid.toStdString();
@@ -264,6 +267,16 @@ TEST (State, DocumentsThatAreNotUtf8AreUnreadable)
         EXPECT_EQ (processor.currentOsMode.load(), -1);
         EXPECT_EQ (processor.uiScale.load(), 1.0);
         EXPECT_EQ (valueOf (processor, "threshold"), -40.0f);
+    }
+
+    // Control: well-formed characters of two, three and four bytes, at the edges of their ranges.
+    for (const auto* text :
+         {"\xc2\x80\xdf\xbf", "\xe0\xa0\x80\xed\x9f\xbf\xef\xbf\xbf", "\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"})
+    {
+        const auto document = "<PARAMETERS currentOsMode=\"1\" note=\"" + std::string (text) + "\"/>";
+        NorrowAudioProcessor processor;
+        processor.setStateInformation (document.data(), static_cast<int> (document.size()));
+        EXPECT_EQ (processor.currentOsMode.load(), 1) << "well-formed UTF-8 must load";
     }
 }
 
