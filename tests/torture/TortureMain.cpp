@@ -33,13 +33,21 @@ struct Options
     double secondsPerInstance = kDefaultSecondsPerInstance;
     juce::int64 seed = kDefaultSeed;
     std::vector<Format> formats{Format::vst3, Format::lv2};
+    // JUCE's XEmbedComponent, which holds an LV2 window inside the host's, answers an X configure
+    // event with a MessageManager::callAsync that keeps a plain pointer to itself (JUCE 7.0.5 and
+    // 8.0.12): now and then that call runs after the window is deleted and crashes the host, even
+    // when the window is hidden well before it goes, or deleted from the message queue (both tried,
+    // the stacks are the same). `--no-lv2-windows` leaves
+    // the LV2's windows out so that a run tests the plug-in rather than that fault of the host.
+    bool lv2Windows = true;
 };
 
 void printUsage()
 {
-    std::cerr << "usage: obelon-host-torture [--seconds S] [--seed N] [--format vst3|lv2]\n"
-                 "  --seconds S  seconds of audio each of the four instances processes per format (default "
-              << kDefaultSecondsPerInstance << ")\n";
+    std::cerr
+        << "usage: obelon-host-torture [--seconds S] [--seed N] [--format vst3|lv2] [--no-lv2-windows]\n"
+           "  --seconds S  seconds of audio each of the four instances processes per format (default "
+        << kDefaultSecondsPerInstance << ")\n";
 }
 
 bool parseOptions (int argc, char** argv, Options& options)
@@ -52,6 +60,8 @@ bool parseOptions (int argc, char** argv, Options& options)
             options.secondsPerInstance = juce::String (argv[++i]).getDoubleValue();
         else if (argument == "--seed" && hasValue)
             options.seed = juce::String (argv[++i]).getLargeIntValue();
+        else if (argument == "--no-lv2-windows")
+            options.lv2Windows = false;
         else if (argument == "--format" && hasValue)
         {
             const juce::String name (argv[++i]);
@@ -243,7 +253,7 @@ bool tortureFormat (HostedPlugin::Host& host, Format format, const Options& opti
         while (running.load() > 0)
         {
             juce::MessageManager::getInstance()->runDispatchLoopUntil (kMessageSliceMs);
-            if (!failure.happened())
+            if (!failure.happened() && (format != Format::lv2 || options.lv2Windows))
                 windows.update();
             compareWaiting();
         }
