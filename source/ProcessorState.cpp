@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "StateDocumentLimits.h"
+#include "Utf8Text.h"
 
 #include <cmath>
 
@@ -89,7 +90,7 @@ void NorrowAudioProcessor::setStateInformation (const void* data, int sizeInByte
     const auto text =
         bytes != nullptr && sizeInBytes > 0 &&
                 StateDocumentLimits::isAcceptable (bytes, static_cast<std::size_t> (sizeInBytes)) &&
-                StateDocumentLimits::isStrictUtf8 (bytes, static_cast<std::size_t> (sizeInBytes))
+                Utf8Text::isWellFormed (bytes, static_cast<std::size_t> (sizeInBytes))
             ? juce::String::fromUTF8 (bytes, sizeInBytes)
             : juce::String();
 

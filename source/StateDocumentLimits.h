@@ -21,11 +21,6 @@ bool nestsTooDeeply (const char* data, std::size_t size) noexcept;
 // declaration, before the root.
 bool hasInstructionAfterTheRoot (const char* data, std::size_t size) noexcept;
 
-// True when the bytes are well-formed UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing
-// above U+10FFFF. JUCE's own check lets overlong forms through, which its parser then reads as other
-// characters than a save writes back.
-bool isStrictUtf8 (const char* data, std::size_t size) noexcept;
-
 // All of the above: the size first, so an oversized document is not even scanned.
 bool isAcceptable (const char* data, std::size_t size) noexcept;
 } // namespace StateDocumentLimits

@@ -1,6 +1,7 @@
 #include "WavChunks.h"
 
-#include <limits>
+#include "Utf8Text.h"
+
 
 namespace
 {
@@ -27,9 +28,7 @@ juce::String printableName (int type)
 
 bool isUtf8 (const juce::MemoryBlock& text)
 {
-    const auto size = std::min<size_t> (text.getSize(), std::numeric_limits<int>::max());
-    return juce::CharPointer_UTF8::isValidString (static_cast<const char*> (text.getData()),
-                                                  static_cast<int> (size));
+    return Utf8Text::isWellFormed (static_cast<const char*> (text.getData()), text.getSize());
 }
 } // namespace
 
