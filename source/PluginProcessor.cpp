@@ -117,6 +117,7 @@ void NorrowAudioProcessor::updateOversamplingMode()
         std::swap (bypassDelay, delay);
         oversamplerChannels = channels;
         oversamplerMode = mode;
+        installedLatency = latency;
         ++oversamplerBuilds;
 
         modelRamps.reset (rubyModel.sampleRate * static_cast<double> (oversampling->getOversamplingFactor()),
@@ -125,8 +126,11 @@ void NorrowAudioProcessor::updateOversamplingMode()
     }
 
     // The old oversampler and delay line, now in `built` and `delay`, are freed on return, outside the
-    // lock; so is the latency report, since hosts may call back into the processor when it changes.
-    setLatencySamples (latency);
+    // callback lock; the latency is reported outside it too, since hosts may call back into the
+    // processor when it changes. JUCE's latency is a plain field, and a rebuild on another thread may
+    // have installed a newer oversampler meanwhile: reports take turns and give the installed one's.
+    const juce::ScopedLock reporting (latencyReportLock);
+    setLatencySamples (installedLatency.load());
 }
 
 void NorrowAudioProcessor::useModelEngine (ModelEngine engine)

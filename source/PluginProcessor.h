@@ -114,6 +114,9 @@ private:
     int oversamplerChannels = 1;
     int oversamplerMode = OversamplingModes::normal;
     int oversamplerBuilds = 0;
+    // Never taken by the audio thread; re-entrant, for hosts that call back while the latency changes.
+    juce::CriticalSection latencyReportLock;
+    std::atomic<int> installedLatency{0};
     bool bypassedLastBlock = false; // audio thread only
     ParameterValues parameterValues;
 
