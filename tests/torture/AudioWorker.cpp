@@ -241,10 +241,15 @@ void AudioWorker::saveAndRestoreState (TortureInstance& instance)
     juce::MessageManager::callAsync (
         [&instance, &counts = shared.counts]
         {
-            juce::MemoryBlock state;
-            instance.plugin->getStateInformation (state);
+            instance.serialised (
+                [&instance]
+                {
+                    juce::MemoryBlock state;
+                    instance.plugin->getStateInformation (state);
+                    instance.plugin->setStateInformation (state.getData(),
+                                                          static_cast<int> (state.getSize()));
+                });
             ++counts.stateSaves;
-            instance.plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
             ++counts.stateRestores;
             --instance.stateCallsInFlight;
         });
@@ -290,13 +295,20 @@ void AudioWorker::restoreNewDocument (TortureInstance& instance)
         [&instance, &counts = shared.counts, hostValues,
          hostState = HostedPlugin::hostStateCarrying (shared.format, root.toString())]
         {
-            instance.plugin->setStateInformation (hostState.getData(),
-                                                  static_cast<int> (hostState.getSize()));
-            // JUCE's LV2 host keeps its own copy of the control ports, which a state holding only the
-            // plug-in's document leaves as it was: the host sets them as its session would hold them.
-            for (auto* parameter : instance.plugin->getParameters())
-                if (parameter != instance.hostBypass && hostValues.containsKey (parameter->getName (100)))
-                    parameter->setValueNotifyingHost (hostValues[parameter->getName (100)].getFloatValue());
+            // JUCE's LV2 host keeps its own copies of the parameters, which a state holding only the
+            // plug-in's document leaves as they were: the host sets them as its session would hold
+            // them, before the next block can send the old ones.
+            instance.serialised (
+                [&instance, &hostValues, &hostState]
+                {
+                    instance.plugin->setStateInformation (hostState.getData(),
+                                                          static_cast<int> (hostState.getSize()));
+                    for (auto* parameter : instance.plugin->getParameters())
+                        if (parameter != instance.hostBypass &&
+                            hostValues.containsKey (parameter->getName (100)))
+                            parameter->setValueNotifyingHost (
+                                hostValues[parameter->getName (100)].getFloatValue());
+                });
             ++counts.stateRestores;
             --instance.stateCallsInFlight;
         });
@@ -323,7 +335,7 @@ void AudioWorker::processBlock (TortureInstance& instance, TortureSignal& signal
 
     const auto windowOpenBefore = shared.windowOpen.load();
     AllocationTrap::arm();
-    instance.plugin->processBlock (block, midi);
+    instance.process (block, midi);
     AllocationTrap::disarm();
     const auto windowOpen = windowOpenBefore || shared.windowOpen.load();
 
@@ -382,6 +394,17 @@ std::size_t AudioWorker::knownWrapperAllocations (TortureInstance& instance, int
     return grows ? 1u : 0u;
 }
 
+// JUCE's LV2 host hands parameter changes to the plug-in only inside a run. A change it took after
+// the instance's last block (a restore's host values, say) would reach the instance only after its
+// state was taken for the comparison, and a new instance given that state would never see it. An
+// empty block delivers what is waiting, as a host's next block would.
+void AudioWorker::deliverPendingParameterChanges (TortureInstance& instance)
+{
+    juce::AudioBuffer<float> empty (channels, 0);
+    instance.process (empty, midi);
+    instance.wrapperBufferSamples = 0;
+}
+
 void AudioWorker::postFreshComparison (TortureInstance& instance)
 {
     FreshComparison comparison;
@@ -394,6 +417,7 @@ void AudioWorker::postFreshComparison (TortureInstance& instance)
     // a parameter value restored from a state can differ from the one the host set in the last bit
     // (JUCE converts it to the 0-1 range and back), and that is no trace of the torture.
     waitForStateCalls (instance);
+    deliverPendingParameterChanges (instance);
     callOnMessageThreadAndWait (
         [&]
         {

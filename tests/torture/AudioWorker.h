@@ -39,6 +39,7 @@ private:
     void changeParameters (TortureInstance& instance);
     void saveAndRestoreState (TortureInstance& instance);
     void restoreNewDocument (TortureInstance& instance);
+    void deliverPendingParameterChanges (TortureInstance& instance);
     void postFreshComparison (TortureInstance& instance);
     static void waitForStateCalls (const TortureInstance& instance);
     bool checkOutput (const TortureInstance& instance, int numSamples, float limit);

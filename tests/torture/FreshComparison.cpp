@@ -3,16 +3,7 @@
 #include "HostLayouts.h"
 #include "TortureSignal.h"
 
-#include <cmath>
 #include <cstring>
-
-namespace
-{
-// Through JUCE's LV2 host, now and then the first samples of the two instances differ by a few
-// parts in 10^4 of the signal (seen up to 6e-8 absolute), though both get the same state and
-// prepare: the cause is not known yet. VST3 must match bit for bit; LV2 within -100 dBFS.
-constexpr float kLv2Difference = 1.0e-5f;
-} // namespace
 
 void FreshComparison::process (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audio,
                                int blockSize)
@@ -62,14 +53,12 @@ juce::String FreshComparison::compareWithNewInstance (HostedPlugin::Host& host,
     process (*fresh, audio, blockSize);
     fresh->releaseResources();
 
-    const auto allowsLv2Difference = description.pluginFormatName == "LV2";
     for (int channel = 0; channel < channels; ++channel)
         for (int i = 0; i < inputSamples; ++i)
         {
             const auto expected = audio.getSample (channel, i);
             const auto actual = output.getSample (channel, i);
-            if (std::memcmp (&expected, &actual, sizeof (float)) != 0 &&
-                !(allowsLv2Difference && std::abs (expected - actual) <= kLv2Difference))
+            if (std::memcmp (&expected, &actual, sizeof (float)) != 0)
                 return instanceName +
                        " after a release and prepare differs from a new instance with its state (" +
                        juce::String (sampleRate) + " Hz, blocks of " + juce::String (blockSize) + ", " +

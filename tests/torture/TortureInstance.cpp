@@ -28,11 +28,17 @@ TortureInstance::TortureInstance (juce::String instanceName,
     , hostBypass (plugin->getBypassParameter())
     , pluginBypass (findParameter (*plugin, ParameterDefinitions::bypass.name))
     , acceptsMono (plugin->checkBusesLayoutSupported (HostLayouts::withChannels (1)))
+    , serialisesStateAndAudio (plugin->getPluginDescription().pluginFormatName == "LV2")
 {
     if (makeup != nullptr)
         makeupValue = makeup->getValue();
     if (mix != nullptr)
         mixValue = mix->getValue();
+}
+
+void TortureInstance::process (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    serialised ([&] { plugin->processBlock (audio, midi); });
 }
 
 OutputBound::Settings TortureInstance::boundSettings() const

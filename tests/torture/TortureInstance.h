@@ -20,6 +20,7 @@ struct TortureInstance
     juce::AudioProcessorParameter* hostBypass = nullptr;
     juce::AudioProcessorParameter* pluginBypass = nullptr; // the "bypass" parameter
     bool acceptsMono = false;
+    bool serialisesStateAndAudio = false;
 
     // Normalised values, as the host set them (directly or inside a restored state).
     float makeupValue = 0.0f;
@@ -34,6 +35,27 @@ struct TortureInstance
 
     OutputBound bound;
     int wrapperBufferSamples = 0; // the length of the LV2 wrapper's buffer, see knownWrapperAllocations
+
+    // On the audio thread.
+    void process (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
+
+    // On the message thread: a save or restore together with what the host does to its own copies
+    // of the parameters along with it. An LV2 plug-in that does not declare thread-safe restore
+    // must not be restored during run(), and JUCE's LV2 host reads its copies of the control ports
+    // (which its processBlock writes) outside its own lock: for the LV2 the whole step holds the
+    // instance's callback lock, which process holds too, as JUCE's AudioProcessorPlayer does. A
+    // VST3 host may save and restore while the audio runs, and the torture does.
+    template <typename Step>
+    void serialised (Step&& step)
+    {
+        if (!serialisesStateAndAudio)
+        {
+            step();
+            return;
+        }
+        const juce::ScopedLock lock (plugin->getCallbackLock());
+        step();
+    }
 
     // The settings the normalised values stand for, rounded the way that makes the bound larger:
     // the plug-in snaps makeup to 0.1 dB and mix to 0.01.
