@@ -20,10 +20,8 @@ set(_obelon_torture_format_option "")
 if(OBELON_TORTURE_FORMAT)
     set(_obelon_torture_format_option --format ${OBELON_TORTURE_FORMAT})
 endif()
-# Without the LV2's windows when the LV2 is tortured: JUCE's own LV2 window host crashes now and
-# then when a window closes (see --no-lv2-windows in tests/torture/TortureMain.cpp).
 add_test(NAME HostTorture
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-xvfb.sh" "$<TARGET_FILE:obelon-host-torture>"
-        --seconds ${OBELON_TORTURE_SECONDS} --no-lv2-windows ${_obelon_torture_format_option})
+        --seconds ${OBELON_TORTURE_SECONDS} ${_obelon_torture_format_option})
 set_tests_properties(HostTorture PROPERTIES LABELS torture TIMEOUT 900
     ENVIRONMENT "HOME=${CMAKE_CURRENT_BINARY_DIR}/torture-home;LSAN_OPTIONS=detect_leaks=0")

@@ -11,20 +11,16 @@ jobs="$(nproc)"
 
 "$root/scripts/install-dependencies.sh"
 
-# The host torture runs on the VST3 here: on the LV2 it still crashes now and then, cause not yet
-# found (docs/DEVELOPERS.md, Host torture). `--format lv2` runs it by hand.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOBELON_BUILD_BENCHMARKS=OFF \
-    -DOBELON_TORTURE_FORMAT=vst3
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOBELON_BUILD_BENCHMARKS=OFF
 cmake --build "$build" --parallel "$jobs"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
 
 sanitized_run() {
-    local sanitizers="$1" labels="$2" tortured="$3"
-    shift 3
+    local sanitizers="$1" labels="$2"
+    shift 2
     local sanitized="$build-${sanitizers//,/-}"
     cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOBELON_BUILD_BENCHMARKS=OFF \
-        -DOBELON_BUILD_TOOLS=OFF -DOBELON_SANITIZERS="$sanitizers" -DOBELON_TORTURE_SECONDS=5 \
-        -DOBELON_TORTURE_FORMAT="$tortured"
+        -DOBELON_BUILD_TOOLS=OFF -DOBELON_SANITIZERS="$sanitizers" -DOBELON_TORTURE_SECONDS=5
     cmake --build "$sanitized" --target "$@" --parallel "$jobs"
     ctest --test-dir "$sanitized" --output-on-failure --parallel "$jobs" -L "$labels"
 }
@@ -33,10 +29,8 @@ sanitized_run() {
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
 
-# The VST3 alone, as above; under TSan the LV2 would also fail on a race inside JUCE's LV2 wrapper
-# (7.0.5) between a state restore on the message thread and run() on the audio thread.
-sanitized_run address,undefined "engine|editor|torture" vst3 ObelonTests ObelonEditorTests obelon-host-torture
-sanitized_run thread "engine|editor|torture" vst3 ObelonTests ObelonEditorTests obelon-host-torture
+sanitized_run address,undefined "engine|editor|torture" ObelonTests ObelonEditorTests obelon-host-torture
+sanitized_run thread "engine|editor|torture" ObelonTests ObelonEditorTests obelon-host-torture
 
 # Only what the fuzz targets need: each runs its committed corpus, then fuzzes for a bounded time.
 fuzzed="$build-fuzz"

@@ -187,6 +187,7 @@ bool AudioWorker::blockHasNaN (int numSamples) const
 void AudioWorker::prepare (TortureInstance& instance)
 {
     waitForStateCalls (instance);
+    withdrawWindow (instance);
     callOnMessageThreadAndWait (
         [&]
         {
@@ -196,8 +197,20 @@ void AudioWorker::prepare (TortureInstance& instance)
                 shared.failure.report (instance.name + " refused " + juce::String (channels) + " channels");
             plugin.prepareToPlay (sampleRate, maxBlockSize);
         });
+    instance.windowAllowed = true;
     instance.bound.prepare (sampleRate, instance.boundSettings());
     instance.wrapperBufferSamples = maxBlockSize;
+}
+
+// The message thread closes the window (hidden first, deleted a little later), and opens none for
+// the instance until it is allowed again.
+void AudioWorker::withdrawWindow (TortureInstance& instance)
+{
+    if (!instance.closesWindowToPrepare)
+        return;
+    instance.windowAllowed = false;
+    while (instance.windowShowing.load())
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
 }
 
 void AudioWorker::waitForStateCalls (const TortureInstance& instance)
@@ -418,6 +431,7 @@ void AudioWorker::postFreshComparison (TortureInstance& instance)
     // (JUCE converts it to the 0-1 range and back), and that is no trace of the torture.
     waitForStateCalls (instance);
     deliverPendingParameterChanges (instance);
+    withdrawWindow (instance);
     callOnMessageThreadAndWait (
         [&]
         {
@@ -430,6 +444,7 @@ void AudioWorker::postFreshComparison (TortureInstance& instance)
                 shared.failure.report (instance.name + " refused " + juce::String (channels) + " channels");
             plugin.prepareToPlay (sampleRate, maxBlockSize);
         });
+    instance.windowAllowed = true;
     instance.bound.prepare (sampleRate, instance.boundSettings());
     FreshComparison::switchHostBypassOff (*instance.plugin);
 

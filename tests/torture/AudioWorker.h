@@ -42,6 +42,7 @@ private:
     void deliverPendingParameterChanges (TortureInstance& instance);
     void postFreshComparison (TortureInstance& instance);
     static void waitForStateCalls (const TortureInstance& instance);
+    static void withdrawWindow (TortureInstance& instance);
     bool checkOutput (const TortureInstance& instance, int numSamples, float limit);
     std::size_t knownWrapperAllocations (TortureInstance& instance, int numSamples) const;
     bool blockHasNaN (int numSamples) const;

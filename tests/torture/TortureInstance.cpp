@@ -29,6 +29,7 @@ TortureInstance::TortureInstance (juce::String instanceName,
     , pluginBypass (findParameter (*plugin, ParameterDefinitions::bypass.name))
     , acceptsMono (plugin->checkBusesLayoutSupported (HostLayouts::withChannels (1)))
     , serialisesStateAndAudio (plugin->getPluginDescription().pluginFormatName == "LV2")
+    , closesWindowToPrepare (serialisesStateAndAudio)
 {
     if (makeup != nullptr)
         makeupValue = makeup->getValue();

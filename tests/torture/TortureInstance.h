@@ -22,6 +22,14 @@ struct TortureInstance
     bool acceptsMono = false;
     bool serialisesStateAndAudio = false;
 
+    // JUCE's LV2 host destroys and rebuilds an instance's view in every prepareToPlay, and a view
+    // destroyed while X events for it are still queued crashes the host (see WindowCycler). So an
+    // LV2 instance's window is closed before it is prepared, as a host using JUCE's LV2 hosting has
+    // to: the audio thread withdraws the window and waits until it is gone.
+    bool closesWindowToPrepare = false;
+    std::atomic<bool> windowAllowed{true};
+    std::atomic<bool> windowShowing{false}; // from just before the editor is created until it is deleted
+
     // Normalised values, as the host set them (directly or inside a restored state).
     float makeupValue = 0.0f;
     float mixValue = 0.0f;

@@ -33,12 +33,8 @@ struct Options
     double secondsPerInstance = kDefaultSecondsPerInstance;
     juce::int64 seed = kDefaultSeed;
     std::vector<Format> formats{Format::vst3, Format::lv2};
-    // JUCE's XEmbedComponent, which holds an LV2 window inside the host's, answers an X configure
-    // event with a MessageManager::callAsync that keeps a plain pointer to itself (JUCE 7.0.5 and
-    // 8.0.12): now and then that call runs after the window is deleted and crashes the host, even
-    // when the window is hidden well before it goes, or deleted from the message queue (both tried,
-    // the stacks are the same). `--no-lv2-windows` leaves
-    // the LV2's windows out so that a run tests the plug-in rather than that fault of the host.
+    // `--no-lv2-windows` leaves the LV2's windows out, to tell a fault of the window from one of
+    // the audio.
     bool lv2Windows = true;
 };
 
@@ -74,6 +70,13 @@ bool parseOptions (int argc, char** argv, Options& options)
 }
 
 // Opens one instance's window after another on the message thread while the audio threads run.
+//
+// JUCE's XEmbedComponent, which holds a VST3 or LV2 window in the host's, answers an X configure
+// event with a MessageManager::callAsync that keeps a plain pointer to itself (JUCE 7.0.5 and
+// 8.0.12): deleted while such a call is queued, it crashes the host when the call runs. A window is
+// therefore hidden first and deleted once the events of its last changes have been handled; and
+// an LV2 instance's window is closed this way before the instance is prepared, because JUCE's LV2
+// host rebuilds the view inside prepareToPlay (TortureInstance::closesWindowToPrepare).
 class WindowCycler
 {
 public:
@@ -85,48 +88,71 @@ public:
     {
     }
 
-    ~WindowCycler() { close(); }
+    ~WindowCycler() { closeNow(); }
 
-    void update()
+    // Closes what has to close even after a failure, so that no audio thread waits for ever.
+    void update (bool mayOpen)
     {
         const auto now = juce::Time::getMillisecondCounter();
-        if (editor != nullptr && editor->isVisible() && now - changedAt >= kWindowOpenMs)
+        if (editor != nullptr && editor->isVisible() &&
+            (now - changedAt >= kWindowOpenMs || !shown->windowAllowed.load()))
             hide();
-        else if (editor != nullptr && now - changedAt >= kWindowHiddenMs)
+        else if (editor != nullptr && !editor->isVisible() && now - changedAt >= kWindowHiddenMs)
             close();
-        else if (editor == nullptr && now - changedAt >= kWindowClosedMs)
+        else if (editor == nullptr && mayOpen && now - changedAt >= kWindowClosedMs)
             open();
     }
 
-    void close()
+    // At the end, with the audio threads done: hidden, the queued events handled, then deleted.
+    void closeNow()
     {
-        editor.reset();
-        windowOpen = false;
-        changedAt = juce::Time::getMillisecondCounter();
+        if (editor == nullptr)
+            return;
+        if (editor->isVisible())
+            hide();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (static_cast<int> (kWindowHiddenMs));
+        close();
     }
 
 private:
-    // JUCE's XEmbedComponent, which holds a VST3 or LV2 window in the host's, answers an X configure
-    // event with a MessageManager::callAsync that keeps a plain pointer to itself, so deleting the
-    // window right after one crashes the host later (JUCE 7.0.5 and 8.0.12). Hidden first, the
-    // window is deleted once such events have been handled.
     void hide()
     {
         editor->setVisible (false);
         changedAt = juce::Time::getMillisecondCounter();
     }
 
+    void close()
+    {
+        editor.reset();
+        shown->windowShowing = false;
+        shown = nullptr;
+        windowOpen = false;
+        changedAt = juce::Time::getMillisecondCounter();
+    }
+
     void open()
     {
         auto& instance = *instances[next++ % instances.size()];
+        // Showing first, then allowed: an audio thread withdrawing the window at the same moment
+        // either sees it showing and waits, or is seen here.
+        instance.windowShowing = true;
+        if (!instance.windowAllowed.load())
+        {
+            instance.windowShowing = false;
+            return;
+        }
         windowOpen = true;
         editor.reset (instance.plugin->createEditorIfNeeded());
-        if (editor != nullptr)
+        if (editor == nullptr)
         {
-            editor->setVisible (true);
-            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-            ++counts.windowOpenings;
+            instance.windowShowing = false;
+            windowOpen = false;
+            return;
         }
+        shown = &instance;
+        editor->setVisible (true);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        ++counts.windowOpenings;
         changedAt = juce::Time::getMillisecondCounter();
     }
 
@@ -134,6 +160,7 @@ private:
     TortureCounts& counts;
     std::atomic<bool>& windowOpen;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    TortureInstance* shown = nullptr;
     size_t next = 0;
     juce::uint32 changedAt = 0;
 };
@@ -253,11 +280,10 @@ bool tortureFormat (HostedPlugin::Host& host, Format format, const Options& opti
         while (running.load() > 0)
         {
             juce::MessageManager::getInstance()->runDispatchLoopUntil (kMessageSliceMs);
-            if (!failure.happened() && (format != Format::lv2 || options.lv2Windows))
-                windows.update();
+            windows.update (!failure.happened() && (format != Format::lv2 || options.lv2Windows));
             compareWaiting();
         }
-        windows.close();
+        windows.closeNow();
         for (auto& worker : workers)
             worker->join();
         if (!failure.happened())
