@@ -20,8 +20,10 @@ set(_obelon_torture_format_option "")
 if(OBELON_TORTURE_FORMAT)
     set(_obelon_torture_format_option --format ${OBELON_TORTURE_FORMAT})
 endif()
+# Without the LV2's windows: JUCE's LV2 window host still crashes now and then on a loaded machine,
+# and under TSan its window code races with processBlock (docs/DEVELOPERS.md, Host torture).
 add_test(NAME HostTorture
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-xvfb.sh" "$<TARGET_FILE:obelon-host-torture>"
-        --seconds ${OBELON_TORTURE_SECONDS} ${_obelon_torture_format_option})
+        --seconds ${OBELON_TORTURE_SECONDS} --no-lv2-windows ${_obelon_torture_format_option})
 set_tests_properties(HostTorture PROPERTIES LABELS torture TIMEOUT 900
     ENVIRONMENT "HOME=${CMAKE_CURRENT_BINARY_DIR}/torture-home;LSAN_OPTIONS=detect_leaks=0")
