@@ -59,9 +59,13 @@ NorrowAudioProcessor::NorrowAudioProcessor()
     parameterValues.makeup = parameters.getRawParameterValue (ParameterDefinitions::makeup.id);
     parameterValues.mix = parameters.getRawParameterValue (ParameterDefinitions::mix.id);
     parameterValues.bypass = parameters.getRawParameterValue (ParameterDefinitions::bypass.id);
+    messageThreadHold.release();
 }
 
-NorrowAudioProcessor::~NorrowAudioProcessor() = default;
+NorrowAudioProcessor::~NorrowAudioProcessor()
+{
+    messageThreadHold.hold();
+}
 
 const juce::String NorrowAudioProcessor::getName() const
 {

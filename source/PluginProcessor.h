@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LatencyDelay.h"
+#include "MessageThreadHold.h"
 #include "OversamplingModes.h"
 #include "RubyBlockEngine.h"
 #include "RubyCompressor.h"
@@ -94,6 +95,8 @@ private:
     void runOversampledModel (juce::AudioBuffer<float>& buffer) noexcept;
     void resumeFromBypass() noexcept;
 
+    // First, so that it is built before every other member and taken apart after them.
+    MessageThreadHold messageThreadHold;
     RubyModel rubyModel;
     RubyBlockEngine blockEngine;
     bool runPlainModel = false;
