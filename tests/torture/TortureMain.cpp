@@ -23,10 +23,11 @@ constexpr juce::int64 kDefaultSeed = 1;
 constexpr double kProbeSampleRate = 48000.0;
 constexpr int kProbeBlockSize = 512;
 constexpr int kMessageSliceMs = 10;
-// Short openings: while a window is open the plug-in's allocations are counted but not failed.
-constexpr juce::uint32 kWindowOpenMs = 60;
-constexpr juce::uint32 kWindowHiddenMs = 100;
-constexpr juce::uint32 kWindowClosedMs = 90;
+// Open long enough for the X events of its opening to be handled (see WindowCycler), closed for
+// longer: while a window is open the plug-in's allocations are counted but not failed.
+constexpr juce::uint32 kWindowOpenMs = 250;
+constexpr juce::uint32 kWindowHiddenMs = 150;
+constexpr juce::uint32 kWindowClosedMs = 400;
 
 struct Options
 {
@@ -74,9 +75,10 @@ bool parseOptions (int argc, char** argv, Options& options)
 // JUCE's XEmbedComponent, which holds a VST3 or LV2 window in the host's, answers an X configure
 // event with a MessageManager::callAsync that keeps a plain pointer to itself (JUCE 7.0.5 and
 // 8.0.12): deleted while such a call is queued, it crashes the host when the call runs. A window is
-// therefore hidden first and deleted once the events of its last changes have been handled; and
-// an LV2 instance's window is closed this way before the instance is prepared, because JUCE's LV2
-// host rebuilds the view inside prepareToPlay (TortureInstance::closesWindowToPrepare).
+// therefore left open until the events of its opening have been handled, then hidden, and deleted
+// once the events of that have been handled too; and an LV2 instance's window is closed this way
+// before the instance is prepared, because JUCE's LV2 host rebuilds the view inside prepareToPlay
+// (TortureInstance::closesWindowToPrepare).
 class WindowCycler
 {
 public:
@@ -94,8 +96,7 @@ public:
     void update (bool mayOpen)
     {
         const auto now = juce::Time::getMillisecondCounter();
-        if (editor != nullptr && editor->isVisible() &&
-            (now - changedAt >= kWindowOpenMs || !shown->windowAllowed.load()))
+        if (editor != nullptr && editor->isVisible() && now - changedAt >= kWindowOpenMs)
             hide();
         else if (editor != nullptr && !editor->isVisible() && now - changedAt >= kWindowHiddenMs)
             close();
@@ -103,15 +104,14 @@ public:
             open();
     }
 
-    // At the end, with the audio threads done: hidden, the queued events handled, then deleted.
+    // At the end, with the audio threads done: the usual way, open for its time, hidden, deleted.
     void closeNow()
     {
-        if (editor == nullptr)
-            return;
-        if (editor->isVisible())
-            hide();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (static_cast<int> (kWindowHiddenMs));
-        close();
+        while (editor != nullptr)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (kMessageSliceMs);
+            update (false);
+        }
     }
 
 private:
