@@ -20,8 +20,8 @@ set(_obelon_torture_format_option "")
 if(OBELON_TORTURE_FORMAT)
     set(_obelon_torture_format_option --format ${OBELON_TORTURE_FORMAT})
 endif()
-# Without the LV2's windows: JUCE's LV2 window host still crashes now and then on a loaded machine,
-# and under TSan its window code races with processBlock (docs/DEVELOPERS.md, Host torture).
+# Without the LV2's windows: closing them safely inside JUCE's LV2 window host depends on timing, and
+# under TSan that host's window code races with processBlock (docs/DEVELOPERS.md, Host torture).
 add_test(NAME HostTorture
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-xvfb.sh" "$<TARGET_FILE:obelon-host-torture>"
         --seconds ${OBELON_TORTURE_SECONDS} --no-lv2-windows ${_obelon_torture_format_option})
