@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -41,13 +43,34 @@ int bitsFor (AudioFileKind kind)
     }
     return 0;
 }
+
+// CTest runs the tests in parallel processes. Choosing a name that does not exist yet and then
+// creating it lets two of them choose the same folder, and one deletes the other's files; creating
+// a random name with create_directory, which says whether the folder was new, cannot.
+juce::File createScratchFolder()
+{
+    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    juce::Random random;
+    for (;;)
+    {
+        const auto candidate =
+            temp.getChildFile ("obelon-render-test-" + juce::String::toHexString (random.nextInt64()));
+        std::error_code error;
+        if (std::filesystem::create_directory (candidate.getFullPathName().toStdString(), error))
+            return candidate;
+        if (error)
+        {
+            ADD_FAILURE() << "cannot create a scratch folder in " << temp.getFullPathName() << ": "
+                          << error.message();
+            return candidate;
+        }
+    }
+}
 } // namespace
 
 ScratchFolder::ScratchFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("obelon-render-test", {}, false))
+    : folder (createScratchFolder())
 {
-    EXPECT_TRUE (folder.createDirectory().wasOk());
 }
 
 ScratchFolder::~ScratchFolder()
