@@ -1,48 +1,55 @@
 #include "Utf8Text.h"
 
+namespace
+{
+// The well-formed sequences of RFC 3629: the lead bytes of multi-byte sequences, the length, and
+// the range of the first continuation byte, which is where overlong forms, surrogates and code
+// points above U+10FFFF are excluded. Later continuation bytes are always 0x80 to 0xbf.
+struct LeadBytes
+{
+    unsigned char first, last;
+    std::size_t length;
+    unsigned char low, high;
+};
+
+constexpr LeadBytes kLeadBytes[]{
+    {0xc2, 0xdf, 2, 0x80, 0xbf}, {0xe0, 0xe0, 3, 0xa0, 0xbf}, {0xe1, 0xec, 3, 0x80, 0xbf},
+    {0xed, 0xed, 3, 0x80, 0x9f}, {0xee, 0xef, 3, 0x80, 0xbf}, {0xf0, 0xf0, 4, 0x90, 0xbf},
+    {0xf1, 0xf3, 4, 0x80, 0xbf}, {0xf4, 0xf4, 4, 0x80, 0x8f},
+};
+
+bool inRange (unsigned char byte, unsigned char low, unsigned char high) noexcept
+{
+    return byte >= low && byte <= high;
+}
+
+const LeadBytes* findLead (unsigned char lead) noexcept
+{
+    for (const auto& row : kLeadBytes)
+        if (inRange (lead, row.first, row.last))
+            return &row;
+    return nullptr;
+}
+} // namespace
+
 bool Utf8Text::isWellFormed (const char* data, std::size_t size) noexcept
 {
     const auto* bytes = reinterpret_cast<const unsigned char*> (data);
-    const auto inRange = [] (unsigned char byte, unsigned char low, unsigned char high)
-    { return byte >= low && byte <= high; };
-
     for (std::size_t i = 0; i < size;)
     {
-        const auto lead = bytes[i];
-        if (lead < 0x80)
+        if (bytes[i] < 0x80)
         {
             ++i;
             continue;
         }
 
-        // The lead byte decides the length and the range of the first continuation byte, which is
-        // where overlong forms, surrogates and code points above U+10FFFF are excluded.
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xbf;
-        if (inRange (lead, 0xc2, 0xdf))
-            length = 2;
-        else if (lead == 0xe0)
-            length = 3, low = 0xa0;
-        else if (lead == 0xed)
-            length = 3, high = 0x9f;
-        else if (inRange (lead, 0xe1, 0xef))
-            length = 3;
-        else if (lead == 0xf0)
-            length = 4, low = 0x90;
-        else if (lead == 0xf4)
-            length = 4, high = 0x8f;
-        else if (inRange (lead, 0xf1, 0xf3))
-            length = 4;
-        else
+        const auto* lead = findLead (bytes[i]);
+        if (lead == nullptr || size - i < lead->length || !inRange (bytes[i + 1], lead->low, lead->high))
             return false;
-
-        if (size - i < length || !inRange (bytes[i + 1], low, high))
-            return false;
-        for (std::size_t k = 2; k < length; ++k)
+        for (std::size_t k = 2; k < lead->length; ++k)
             if (!inRange (bytes[i + k], 0x80, 0xbf))
                 return false;
-        i += length;
+        i += lead->length;
     }
-
     return true;
 }

@@ -252,9 +252,10 @@ TEST (State, DocumentsThatAreNotUtf8AreUnreadable)
     const auto brokenAt = valid.indexOf ("-20");
 
     // A lead byte with no continuation, a continuation with no lead, a lead cut off at the end; an
-    // overlong '-', a surrogate, and a code point above U+10FFFF.
-    for (const auto* broken :
-         {"\xf3", "\x80", "\xe2\x82", "\xc0\xad", "\xe0\x80\xad", "\xed\xa0\x80", "\xf4\x90\x80\x80"})
+    // overlong '-' (two and three bytes), an overlong two-byte form, a surrogate, a code point above
+    // U+10FFFF, and a lead byte that never starts a sequence.
+    for (const auto* broken : {"\xf3", "\x80", "\xe2\x82", "\xc0\xad", "\xe0\x80\xad", "\xc1\xbf",
+                               "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf5\x80\x80\x80"})
     {
         SCOPED_TRACE (juce::String::toHexString (broken, static_cast<int> (std::strlen (broken))));
         std::string document = valid.toStdString();
@@ -271,7 +272,8 @@ TEST (State, DocumentsThatAreNotUtf8AreUnreadable)
 
     // Control: well-formed characters of two, three and four bytes, at the edges of their ranges.
     for (const auto* text :
-         {"\xc2\x80\xdf\xbf", "\xe0\xa0\x80\xed\x9f\xbf\xef\xbf\xbf", "\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"})
+         {"\xc2\x80\xdf\xbf", "\xe0\xa0\x80\xe1\x80\x80\xec\xbf\xbf\xed\x9f\xbf", "\xee\x80\x80\xef\xbf\xbf",
+          "\xf0\x90\x80\x80\xf1\x80\x80\x80\xf3\xbf\xbf\xbf", "\xf4\x8f\xbf\xbf"})
     {
         const auto document = "<PARAMETERS currentOsMode=\"1\" note=\"" + std::string (text) + "\"/>";
         NorrowAudioProcessor processor;

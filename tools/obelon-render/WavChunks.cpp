@@ -2,7 +2,6 @@
 
 #include "Utf8Text.h"
 
-
 namespace
 {
 // A chunk's four-character name as readInt() returns it.
