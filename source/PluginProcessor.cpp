@@ -247,13 +247,15 @@ void NorrowAudioProcessor::crossfadeBypass (juce::AudioBuffer<float>& buffer) no
 
 // The filters and the detector still hold the audio from before the bypass: run on, they would
 // play it out as a burst. The active path starts from silence instead (and fades in); the noise
-// carries on.
+// carries on. The control ramps stood still too, at values that may be long gone: gliding from
+// them would fade in at a makeup the user left seconds ago, so they start at the current settings.
 void NorrowAudioProcessor::resumeFromBypass() noexcept
 {
     bypassedLastBlock = false;
     if (oversampling != nullptr)
         oversampling->reset();
     rubyModel.clearDetector();
+    jumpModelRamps = true;
 }
 
 void NorrowAudioProcessor::runOversampledModel (juce::AudioBuffer<float>& buffer) noexcept

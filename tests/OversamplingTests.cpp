@@ -271,6 +271,42 @@ TEST (Oversampling, LeavingBypassStartsTheActivePathFromSilence)
     }
 }
 
+// The makeup, threshold and mix ramps stand still through a full bypass with the model. Leaving a
+// bypass during which the makeup went from +24 dB to -24 dB once faded in along the old ramp,
+// starting at +24 dB: the fade-in peaked far above anything the settings allow.
+TEST (Oversampling, LeavingBypassFadesInAtTheSettingsMadeDuringIt)
+{
+    constexpr float inputPeak = 0.25f;
+    for (const bool byHost : {false, true})
+    {
+        SCOPED_TRACE (byHost ? "the host's bypass" : "the bypass parameter");
+        auto processor = makeProcessor (2, 0);
+        setParameter (*processor, "makeup", 24.0f);
+        const auto sine = makeSine (2, 480, 1000.0, 48000.0, inputPeak);
+        processInBlocks (*processor, sine, 480);
+
+        setParameter (*processor, "bypass", byHost ? 0.0f : 1.0f);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 100; ++block)
+        {
+            auto bypassed = sine;
+            const juce::ScopedLock lock (processor->getCallbackLock());
+            if (byHost)
+                processor->processBlockBypassed (bypassed, midi);
+            else
+                processor->processBlock (bypassed, midi);
+        }
+        setParameter (*processor, "makeup", -24.0f);
+        setParameter (*processor, "bypass", 0.0f);
+
+        // The dry share fades out, the wet one (now some 30 dB below the input) fades in.
+        const auto resumed = processInBlocks (
+            *processor, makeSine (2, 2 * kBypassFadeSamples, 1000.0, 48000.0, inputPeak), 480);
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_LE (resumed.getMagnitude (ch, 0, resumed.getNumSamples()), inputPeak) << "channel " << ch;
+    }
+}
+
 TEST (Oversampling, ModeRebuildsWhileAnotherThreadProcesses)
 {
     auto processor = makeProcessor (2, -1);
