@@ -11,10 +11,9 @@ jobs="$(nproc)"
 
 "$root/scripts/install-dependencies.sh"
 
-# The host torture runs on the VST3 here. On the LV2 a 60 s run still breaks the output bound now
-# and then, cause not yet found (docs/DEVELOPERS.md, Host torture); `--format lv2` runs it by hand.
+# The host torture runs on both formats (OBELON_TORTURE_FORMAT empty, also in a reused build folder).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOBELON_BUILD_BENCHMARKS=OFF \
-    -DOBELON_TORTURE_FORMAT=vst3
+    -DOBELON_TORTURE_FORMAT=
 cmake --build "$build" --parallel "$jobs"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
 
@@ -24,7 +23,7 @@ sanitized_run() {
     local sanitized="$build-${sanitizers//,/-}"
     cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOBELON_BUILD_BENCHMARKS=OFF \
         -DOBELON_BUILD_TOOLS=OFF -DOBELON_SANITIZERS="$sanitizers" -DOBELON_TORTURE_SECONDS=5 \
-        -DOBELON_TORTURE_FORMAT=vst3
+        -DOBELON_TORTURE_FORMAT=
     cmake --build "$sanitized" --target "$@" --parallel "$jobs"
     ctest --test-dir "$sanitized" --output-on-failure --parallel "$jobs" -L "$labels"
 }
