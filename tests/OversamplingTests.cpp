@@ -238,6 +238,26 @@ TEST (Oversampling, HostBypassAndBypassParameterShareTheDelayAndFreezeTheModel)
     EXPECT_EQ (processor->meterGainReductionDb.load(), meter);
 }
 
+namespace
+{
+// A second of `block`, bypassed by the host or by the bypass parameter (left on for the caller to
+// switch off).
+void bypassFor100Blocks (NorrowAudioProcessor& processor, const juce::AudioBuffer<float>& block, bool byHost)
+{
+    setParameter (processor, "bypass", byHost ? 0.0f : 1.0f);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 100; ++i)
+    {
+        auto bypassed = block;
+        const juce::ScopedLock lock (processor.getCallbackLock());
+        if (byHost)
+            processor.processBlockBypassed (bypassed, midi);
+        else
+            processor.processBlock (bypassed, midi);
+    }
+}
+} // namespace
+
 // After a second of bypass on silence, switching back once played what the filters and the detector
 // still held from before the bypass: a burst of about 70 samples at -5 to -8 dBFS.
 TEST (Oversampling, LeavingBypassStartsTheActivePathFromSilence)
@@ -252,17 +272,7 @@ TEST (Oversampling, LeavingBypassStartsTheActivePathFromSilence)
 
         juce::AudioBuffer<float> silence (2, 480);
         silence.clear();
-        setParameter (*processor, "bypass", byHost ? 0.0f : 1.0f);
-        juce::MidiBuffer midi;
-        for (int block = 0; block < 100; ++block)
-        {
-            auto bypassed = silence;
-            const juce::ScopedLock lock (processor->getCallbackLock());
-            if (byHost)
-                processor->processBlockBypassed (bypassed, midi);
-            else
-                processor->processBlock (bypassed, midi);
-        }
+        bypassFor100Blocks (*processor, silence, byHost);
         setParameter (*processor, "bypass", 0.0f);
 
         const auto resumed = processInBlocks (*processor, silence, 480);
@@ -285,17 +295,7 @@ TEST (Oversampling, LeavingBypassFadesInAtTheSettingsMadeDuringIt)
         const auto sine = makeSine (2, 480, 1000.0, 48000.0, inputPeak);
         processInBlocks (*processor, sine, 480);
 
-        setParameter (*processor, "bypass", byHost ? 0.0f : 1.0f);
-        juce::MidiBuffer midi;
-        for (int block = 0; block < 100; ++block)
-        {
-            auto bypassed = sine;
-            const juce::ScopedLock lock (processor->getCallbackLock());
-            if (byHost)
-                processor->processBlockBypassed (bypassed, midi);
-            else
-                processor->processBlock (bypassed, midi);
-        }
+        bypassFor100Blocks (*processor, sine, byHost);
         setParameter (*processor, "makeup", -24.0f);
         setParameter (*processor, "bypass", 0.0f);
 
