@@ -91,14 +91,26 @@ centre_x=$((ex + 675))
 centre_y=$((ey + 140))
 face=$(brightness 4-one-and-a-half "$centre_x" "$centre_y")
 
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
+
+windows_before=$(visible_windows)
 xdotool mousemove $((ex + 60)) $((ey + 20)) click 1
 shot 5-about
 about=$(brightness 5-about "$centre_x" "$centre_y")
+windows_open=$(visible_windows)
 xdotool key Escape
+sleep 0.7
+windows_after=$(visible_windows)
+# On an idle X server without a window manager, JUCE can leave the expose event of the closed box
+# in Xlib's queue until the next X event arrives, and the box's pixels stay on screen until then.
+# A pointer move over the title bar is such an event; it clicks nothing.
+xdotool mousemove $((wx + ww / 2)) $((wy + 8))
 shot 6-about-closed
 closed=$(brightness 6-about-closed "$centre_x" "$centre_y")
-echo "meter face $face, with the about box $about, after Escape $closed"
-[ "$about" -lt 40 ] || fail "the about box did not open over the window"
-[ "$closed" -gt 150 ] || fail "Escape did not close the about box"
+echo "meter face $face, with the about box $about, after Escape $closed;" \
+    "visible windows $windows_before, $windows_open with the box, $windows_after after Escape"
+[ "$about" -lt 40 ] && [ "$windows_open" -eq $((windows_before + 1)) ] ||
+    fail "the about box did not open over the window"
+[ "$windows_after" -eq "$windows_before" ] && [ "$closed" -gt 150 ] || fail "Escape did not close the about box"
 
 echo "standalone window OK; screenshots in $out"
