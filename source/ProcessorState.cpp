@@ -1,6 +1,5 @@
 #include "PluginProcessor.h"
 #include "StateDocumentLimits.h"
-#include "Utf8Text.h"
 
 #include <cmath>
 
@@ -83,14 +82,14 @@ void NorrowAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void NorrowAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // A negative size would make JUCE read up to the first NUL, past what the caller handed us. A
-    // document too large or too deeply nested to parse safely counts as unreadable, and so does
-    // one that is not UTF-8: on a broken sequence JUCE's parser reads past the end or never ends,
-    // and an overlong form would be saved back as another character.
+    // document that JUCE's parser cannot read safely counts as unreadable (StateDocumentLimits):
+    // too large or too deeply nested, not UTF-8 (on a broken sequence the parser reads past the end
+    // or never ends, and an overlong form would be saved back as another character), or declaring
+    // entities that expand without end.
     const auto* bytes = static_cast<const char*> (data);
     const auto text =
         bytes != nullptr && sizeInBytes > 0 &&
-                StateDocumentLimits::isAcceptable (bytes, static_cast<std::size_t> (sizeInBytes)) &&
-                Utf8Text::isWellFormed (bytes, static_cast<std::size_t> (sizeInBytes))
+                StateDocumentLimits::isAcceptable (bytes, static_cast<std::size_t> (sizeInBytes))
             ? juce::String::fromUTF8 (bytes, sizeInBytes)
             : juce::String();
 

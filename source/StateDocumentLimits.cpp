@@ -1,5 +1,7 @@
 #include "StateDocumentLimits.h"
 
+#include "Utf8Text.h"
+
 #include <string_view>
 
 namespace
@@ -75,6 +77,26 @@ bool hasInstructionAfterTheRoot (std::string_view text) noexcept
             return text.find ("<?", i) != std::string_view::npos;
     return false;
 }
+
+// Comments and CDATA sections may hold any text, "<!" included; everything else that starts with
+// "<!" declares something.
+bool hasDeclaration (std::string_view text) noexcept
+{
+    for (auto i = text.find ("<!"); i != std::string_view::npos; i = text.find ("<!", i))
+    {
+        const auto rest = text.substr (i);
+        if (rest.rfind ("<!--", 0) == 0)
+            i = skipPast (text, i + 4, "-->");
+        else if (rest.rfind ("<![CDATA[", 0) == 0)
+            i = skipPast (text, i + 9, "]]>");
+        else
+            return true;
+
+        if (i == std::string_view::npos)
+            return false;
+    }
+    return false;
+}
 } // namespace
 
 bool StateDocumentLimits::nestsTooDeeply (const char* data, std::size_t size) noexcept
@@ -87,8 +109,22 @@ bool StateDocumentLimits::hasInstructionAfterTheRoot (const char* data, std::siz
     return ::hasInstructionAfterTheRoot ({data, size});
 }
 
-bool StateDocumentLimits::isAcceptable (const char* data, std::size_t size) noexcept
+bool StateDocumentLimits::hasDeclaration (const char* data, std::size_t size) noexcept
 {
-    return size <= static_cast<std::size_t> (maxBytes) && !nestsTooDeeply (data, size) &&
-           !hasInstructionAfterTheRoot (data, size);
+    return ::hasDeclaration ({data, size});
+}
+
+StateDocumentLimits::Verdict StateDocumentLimits::check (const char* data, std::size_t size) noexcept
+{
+    if (size > static_cast<std::size_t> (maxBytes))
+        return Verdict::tooLarge;
+    if (!Utf8Text::isWellFormed (data, size))
+        return Verdict::notUtf8;
+    if (nestsTooDeeply (data, size))
+        return Verdict::nestsTooDeeply;
+    if (hasInstructionAfterTheRoot (data, size))
+        return Verdict::instructionAfterTheRoot;
+    if (hasDeclaration (data, size))
+        return Verdict::declaration;
+    return Verdict::acceptable;
 }

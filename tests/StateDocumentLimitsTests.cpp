@@ -67,7 +67,7 @@ TEST (StateDocumentLimits, FindsInstructionsAfterTheRoot)
         {"<A><?x?>t</A>", true},
         {"<A><B/><?x?></A>", true},
         {"<A><P\" v=<?\"?>\"/></A>", true},
-        {"<!-- c --><!DOCTYPE A><A/>", false},
+        {"<!-- c --><!-- d --><A/>", false},
     };
     for (const auto& [document, expected] : cases)
     {
@@ -77,6 +77,47 @@ TEST (StateDocumentLimits, FindsInstructionsAfterTheRoot)
         EXPECT_EQ (StateDocumentLimits::isAcceptable (document, std::strlen (document)), !expected)
             << document;
     }
+}
+
+// An entity that names itself sent JUCE's parser into endless recursion; nested ones grow without
+// bound; an external one names a file. Comments and CDATA may still say "<!" in their text.
+TEST (StateDocumentLimits, FindsDeclarations)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"<!DOCTYPE PARAMETERS [<!ENTITY b \"&&b;\">]><PARAMETERS>&b;</PARAMETERS>", true},
+        {"<?xml version=\"1.0\"?><!DOCTYPE P><P/>", true},
+        {"<!doctype P><P/>", true},
+        {"<P><!ENTITY a \"aaaa\"></P>", true},
+        {"<!-- c --><!DOCTYPE P SYSTEM \"/etc/passwd\"><P>&x;</P>", true},
+        {"<P><![CDATA[x]]><!ELEMENT P ANY></P>", true},
+        {"<P/><!", true},
+        {"<!-- <!DOCTYPE P> --><P a=\"1\"/>", false},
+        {"<P><![CDATA[<!ENTITY a \"b\">]]></P>", false},
+        {"<P>&amp;&lt;&#65;</P>", false},
+        {"<!-- never closed <!DOCTYPE", false},
+    };
+    for (const auto& [document, expected] : cases)
+        EXPECT_EQ (StateDocumentLimits::hasDeclaration (document, std::strlen (document)), expected)
+            << document;
+}
+
+TEST (StateDocumentLimits, NamesTheFirstReasonToRefuse)
+{
+    using Verdict = StateDocumentLimits::Verdict;
+    const std::pair<std::string, Verdict> cases[] = {
+        {"<?xml version=\"1.0\"?>\r\n<PARAMETERS><PARAM id=\"mix\" value=\"1\"/></PARAMETERS>",
+         Verdict::acceptable},
+        {std::string (StateDocumentLimits::maxBytes + 1, ' '), Verdict::tooLarge},
+        {"<P a=\"\xc0\x80\"/>", Verdict::notUtf8},
+        {nested (StateDocumentLimits::maxNestingDepth + 1), Verdict::nestsTooDeeply},
+        {"<P><?x?>t</P>", Verdict::instructionAfterTheRoot},
+        {"<!DOCTYPE P><P/>", Verdict::declaration},
+        // Not UTF-8 and a declaration: the encoding is checked first, before any scan of the markup.
+        {"<!DOCTYPE P><P a=\"\xff\"/>", Verdict::notUtf8},
+    };
+    for (const auto& [document, expected] : cases)
+        EXPECT_EQ (StateDocumentLimits::check (document.data(), document.size()), expected)
+            << document.substr (0, 60);
 }
 
 TEST (StateDocumentLimits, RefusesLargeDocumentsUnscanned)

@@ -294,6 +294,31 @@ TEST (State, InstructionsAfterTheRootAreUnreadable)
     }
 }
 
+// A preset passed between users, or a corrupted session, must not take the host down: JUCE's parser
+// recursed without end on the first document and would read a file for the last.
+TEST (State, DocumentsWithDeclarationsAreUnreadable)
+{
+    for (const auto* document :
+         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE PARAMETERS [<!ENTITY b \"&&b;\">]>\n"
+          "<PARAMETERS>&b;</PARAMETERS>\n",
+          "<!DOCTYPE PARAMETERS [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+          "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
+          "<PARAMETERS currentOsMode=\"1\" uiScale=\"1.5\" note=\"&d;&d;&d;&d;&d;&d;\"/>",
+          "<!DOCTYPE PARAMETERS SYSTEM \"/dev/zero\"><PARAMETERS currentOsMode=\"1\">&x;</PARAMETERS>",
+          "<PARAMETERS currentOsMode=\"1\"><!ENTITY x \"y\"></PARAMETERS>"})
+    {
+        NorrowAudioProcessor processor;
+        setParameter (processor, "threshold", -40.0f);
+        processor.currentOsMode = 0;
+        processor.uiScale = 1.75;
+        loadState (processor, document);
+
+        EXPECT_EQ (processor.currentOsMode.load(), -1) << document;
+        EXPECT_EQ (processor.uiScale.load(), 1.0) << document;
+        EXPECT_EQ (valueOf (processor, "threshold"), -40.0f) << document;
+    }
+}
+
 TEST (State, NormalModeIsSavedButChangesNoSound)
 {
     auto on = makeProcessor (2, -1);
