@@ -9,7 +9,8 @@ target_include_directories(ObelonXsimd SYSTEM INTERFACE "${XSIMD_INCLUDE_DIR}")
 
 add_library(ObelonVectorKernels OBJECT
     source/RubyKernelsBaseline.cpp
-    source/RubyKernelDispatch.cpp)
+    source/RubyKernelDispatch.cpp
+    source/CpuFeatures.cpp)
 target_link_libraries(ObelonVectorKernels PUBLIC ObelonXsimd)
 set_target_properties(ObelonVectorKernels PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # Optimised in every configuration: at -O0 the compiler would leave xsimd's helpers out of line, and

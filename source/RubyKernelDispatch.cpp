@@ -1,11 +1,11 @@
 #include "RubyKernels.h"
 
-#include <xsimd/xsimd.hpp>
+#include "CpuFeatures.h"
 
 const RubyKernelTable* RubyKernels::avx2() noexcept
 {
 #if OBELON_AVX2_KERNELS
-    if (xsimd::available_architectures().fma3_avx2)
+    if (CpuFeatures::avx2WithFmaUsable())
         return &avx2Table();
 #endif
     return nullptr;

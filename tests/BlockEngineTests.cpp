@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <xsimd/xsimd.hpp>
-
 #include <cmath>
 #include <functional>
 #include <string>
@@ -200,9 +198,19 @@ INSTANTIATE_TEST_SUITE_P (SignalsSettingsChannels, BlockEngineAgainstPlainModel,
                                      "ch";
                           });
 
-TEST (BlockEngineDispatch, PicksAvx2WhereTheCpuHasItAndAgreesWithTheBaseline)
+// Linux lists "avx2" and "fma" among a CPU's flags only when it also saves the AVX registers: an
+// answer from outside the process, which the plug-in's own CPUID and XGETBV check must agree with.
+bool systemListsAvx2AndFma()
 {
-    const bool cpuHasAvx2 = xsimd::available_architectures().fma3_avx2 != 0;
+    const auto info = juce::File ("/proc/cpuinfo").loadFileAsString();
+    const auto flags = juce::StringArray::fromTokens (
+        info.fromFirstOccurrenceOf ("flags", false, false).upToFirstOccurrenceOf ("\n", false, false), false);
+    return flags.contains ("avx2") && flags.contains ("fma");
+}
+
+TEST (BlockEngineDispatch, PicksAvx2WhereTheSystemAllowsItAndAgreesWithTheBaseline)
+{
+    const bool cpuHasAvx2 = systemListsAvx2AndFma();
     EXPECT_EQ (RubyKernels::avx2() != nullptr, cpuHasAvx2);
     EXPECT_EQ (&RubyKernels::best(), cpuHasAvx2 ? RubyKernels::avx2() : &RubyKernels::baseline());
     EXPECT_NE (&RubyKernels::baseline(), RubyKernels::avx2());

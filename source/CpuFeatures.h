@@ -1,0 +1,11 @@
+#pragma once
+
+// What the processor may run, asked once at the edge where kernels are chosen.
+namespace CpuFeatures
+{
+// True when the CPU has AVX2 and FMA and the operating system saves the AVX registers on a context
+// switch. A CPU can report AVX2 while the system leaves its state disabled (Linux booted with
+// noxsave, some virtual machines): then the first AVX instruction faults, so the CPU's own feature
+// bits are not enough. Always false off x86-64.
+bool avx2WithFmaUsable() noexcept;
+} // namespace CpuFeatures
