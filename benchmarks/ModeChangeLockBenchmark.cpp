@@ -116,9 +116,8 @@ void modeChangeLockHold (benchmark::State& state)
     for (auto _ : state)
     {
         watcher.waitUntilSeenFree();
-        processor.currentOsMode = modes[next];
+        processor.setOversamplingMode (modes[next]);
         next = (next + 1) % 3;
-        processor.updateOversamplingMode();
     }
 
     watcher.stop();

@@ -373,8 +373,7 @@ void NorrowAudioProcessorEditor::updateSwitchViews (bool bypassed)
 
 void NorrowAudioProcessorEditor::selectOversamplingMode (int mode)
 {
-    processorRef.currentOsMode = mode;
-    processorRef.updateOversamplingMode();
+    processorRef.setOversamplingMode (mode);
     showModeOnButtons (processorRef.currentOsMode.load());
 }
 

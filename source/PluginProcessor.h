@@ -1,17 +1,19 @@
 #pragma once
 
-#include "LatencyDelay.h"
+#include "CompressorEngine.h"
 #include "MessageThreadHold.h"
 #include "OversamplingModes.h"
-#include "RubyBlockEngine.h"
-#include "RubyCompressor.h"
+#include "ParameterDefinitions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 
+// What the host sees: the buses, the parameters, the saved state, the latency and the window. The
+// sound is the engine's (CompressorEngine), which this class prepares, hands the parameters once
+// per block, and tells of the mode.
 class NorrowAudioProcessor final : public juce::AudioProcessor
 {
 public:
@@ -22,6 +24,9 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+    // Back to the state of a new instance just prepared, keeping the parameters and the mode,
+    // without allocating: for a host that switches the plug-in off and on again.
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
@@ -46,28 +51,15 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    // Builds an oversampler for currentOsMode, swaps it in under the callback lock and reports its
-    // latency. Message thread or host thread only, never the audio thread.
+    // Sets currentOsMode and applies it: the host hears of the new latency at once, and the sound
+    // fades over to the new mode within 20 ms. Any thread but the audio thread.
+    void setOversamplingMode (int mode);
+
+    // Applies currentOsMode as it stands, and a change of the channel layout since the last prepare.
+    // Any thread but the audio thread.
     void updateOversamplingMode();
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-
-    // How many times the oversampler has been built: lets tools and tests see a rebuild happen.
-    int getOversamplerBuildCount() const noexcept { return oversamplerBuilds; }
-
-    // Which implementation of the model runs: the vectorised engine on the fastest instruction set
-    // (the default), the same on the baseline set, or the plain per-sample statement of the model,
-    // kept as the reference for tests and benchmarks. Takes the callback lock; not for the audio thread.
-    enum class ModelEngine
-    {
-        vectorBest,
-        vectorBaseline,
-        plain
-    };
-    void useModelEngine (ModelEngine engine);
-
-    // Longest slice the oversampler is prepared for; longer host blocks are processed in slices.
-    static constexpr int maxSliceSamples = 8192;
 
     // The window writes these on the message thread while a host thread may save or restore the
     // state; the audio thread never reads them.
@@ -75,53 +67,29 @@ public:
     std::atomic<int> currentOsMode{OversamplingModes::normal};
 
 private:
-    struct ParameterValues
-    {
-        std::atomic<float>* threshold = nullptr;
-        std::atomic<float>* ratio = nullptr;
-        std::atomic<float>* attack = nullptr;
-        std::atomic<float>* release = nullptr;
-        std::atomic<float>* makeup = nullptr;
-        std::atomic<float>* mix = nullptr;
-        std::atomic<float>* bypass = nullptr;
-    };
-
-    // A state restore mid-stream must not clear the filters (an audible jump) when nothing changed.
-    void rebuildOversamplerIfOutdated();
     void writeValuesInUse (juce::ValueTree& state);
-    bool beginBlock (juce::AudioBuffer<float>& buffer) noexcept;
-    void processWithBypass (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
-    void crossfadeBypass (juce::AudioBuffer<float>& buffer) noexcept;
-    void runOversampledModel (juce::AudioBuffer<float>& buffer) noexcept;
-    void resumeFromBypass() noexcept;
+    EngineSettings readSettings() const noexcept;
+    void process (juce::AudioBuffer<float>& buffer, const EngineSettings& settings) noexcept;
+    void applyMode();
+    std::unique_ptr<CompressorEngine> buildEngine() const;
+    void installEngine (std::unique_ptr<CompressorEngine> built);
+    int numChannelsToProcess() const;
 
     // First, so that it is built before every other member and taken apart after them.
     MessageThreadHold messageThreadHold;
-    RubyModel rubyModel;
-    RubyBlockEngine blockEngine;
-    bool runPlainModel = false;
 
-    // Automation and bypass ramp rather than step. After a prepare, a state restore or a new
-    // oversampler, the next block puts them at their targets at once: nothing ramps from stale values.
-    ModelRamps modelRamps;
-    juce::SmoothedValue<float> bypassFade; // 0: the processed signal, 1: the delayed input
-    juce::AudioBuffer<float> dryScratch;   // the delayed input while a bypass switch fades
-    std::atomic<bool> controlsJumpToTargets{true};
-    bool jumpModelRamps = false;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampling;
-    bool isPrepared = false;
+    // Null until prepared. Swapped only under the callback lock, which the host holds around every
+    // block, so the audio thread never sees it change; built and freed outside that lock, since
+    // building allocates for longer than an audio callback may wait.
+    std::unique_ptr<CompressorEngine> engine;
+    double preparedSampleRate = 0.0;
 
-    // Per-instance generator: juce::Random::getSystemRandom() is shared by every thread.
-    juce::Random noiseGenerator;
-    LatencyDelay bypassDelay;
-    int oversamplerChannels = 1;
-    int oversamplerMode = OversamplingModes::normal;
-    int oversamplerBuilds = 0;
+    // Mode changes, engine swaps and latency reports take turns: a lamp click on the message thread
+    // and a state restore on a host thread may come at once, and JUCE's latency is a plain field.
     // Never taken by the audio thread; re-entrant, for hosts that call back while the latency changes.
-    juce::CriticalSection latencyReportLock;
-    std::atomic<int> installedLatency{0};
-    bool bypassedLastBlock = false; // audio thread only
-    ParameterValues parameterValues;
+    juce::CriticalSection modeLock;
+
+    std::array<std::atomic<float>*, ParameterDefinitions::count> parameterValues{};
 
 public:
     std::atomic<float> meterGainReductionDb{0.0f};

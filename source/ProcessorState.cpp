@@ -93,24 +93,25 @@ void NorrowAudioProcessor::setStateInformation (const void* data, int sizeInByte
             ? juce::String::fromUTF8 (bytes, sizeInBytes)
             : juce::String();
 
+    auto mode = kDefaultOsMode;
     if (const auto xml = juce::parseXML (text))
     {
         auto tree = juce::ValueTree::fromXml (*xml);
         keepFirstOfEqualProperties (tree);
         removeNonFiniteValues (tree);
         parameters.replaceState (tree);
-        currentOsMode = xml->getIntAttribute (kOsModeAttribute, kDefaultOsMode);
+        mode = xml->getIntAttribute (kOsModeAttribute, kDefaultOsMode);
         // Stored as a float on purpose: the scale has always round-tripped through single precision.
         uiScale = sanitisedUiScale (
             static_cast<float> (xml->getDoubleAttribute (kUiScaleAttribute, kDefaultUiScale)));
     }
     else
-    {
-        currentOsMode = kDefaultOsMode;
         uiScale = kDefaultUiScale;
-    }
 
-    // Restored values take effect at once, without ramping from the old ones.
-    controlsJumpToTargets = true;
-    rebuildOversamplerIfOutdated();
+    // Restored values take effect at once, without ramping from the old ones; a restore in the
+    // middle of a stream changes nothing audible when nothing changed.
+    const juce::ScopedLock turn (modeLock);
+    if (engine != nullptr)
+        engine->jumpToSettings();
+    setOversamplingMode (mode);
 }

@@ -6,13 +6,16 @@
 void ModelRamps::reset (double oversampledRate, double rampSeconds) noexcept
 {
     thresholdDb.reset (oversampledRate, rampSeconds);
+    inverseRatio.reset (oversampledRate, rampSeconds);
     mix.reset (oversampledRate, rampSeconds);
     makeupGain.reset (oversampledRate, rampSeconds);
 }
 
-void ModelRamps::setTargets (float newThresholdDb, const MixGains& gains) noexcept
+void ModelRamps::setTargets (float newThresholdDb, float newRatio, const MixGains& gains) noexcept
 {
     thresholdDb.setTargetValue (newThresholdDb);
+    targetRatio = newRatio;
+    inverseRatio.setTargetValue (1.0f / newRatio);
     mix.setTargetValue (gains.wet);
     makeupGain.setTargetValue (gains.makeup);
 }
@@ -20,13 +23,29 @@ void ModelRamps::setTargets (float newThresholdDb, const MixGains& gains) noexce
 void ModelRamps::jumpToTargets() noexcept
 {
     thresholdDb.setCurrentAndTargetValue (thresholdDb.getTargetValue());
+    inverseRatio.setCurrentAndTargetValue (inverseRatio.getTargetValue());
     mix.setCurrentAndTargetValue (mix.getTargetValue());
     makeupGain.setCurrentAndTargetValue (makeupGain.getTargetValue());
 }
 
+void ModelRamps::continueFrom (const ModelRamps& other) noexcept
+{
+    const auto glide = [] (juce::SmoothedValue<float>& ramp, const juce::SmoothedValue<float>& from)
+    {
+        const auto target = ramp.getTargetValue();
+        ramp.setCurrentAndTargetValue (from.getCurrentValue());
+        ramp.setTargetValue (target);
+    };
+    glide (thresholdDb, other.thresholdDb);
+    glide (inverseRatio, other.inverseRatio);
+    glide (mix, other.mix);
+    glide (makeupGain, other.makeupGain);
+}
+
 bool ModelRamps::isMoving() const noexcept
 {
-    return thresholdDb.isSmoothing() || mix.isSmoothing() || makeupGain.isSmoothing();
+    return thresholdDb.isSmoothing() || inverseRatio.isSmoothing() || mix.isSmoothing() ||
+           makeupGain.isSmoothing();
 }
 
 RubyBlockEngine::RubyBlockEngine() noexcept
@@ -65,12 +84,15 @@ void RubyBlockEngine::envelopeAndNoise (RubyModel& model, juce::Random& noise, i
     model.noiseState = {noise0, noise1};
 }
 
-// The dry gain follows the mix as MixGains computes it, so an arrived ramp matches the constant.
+// The dry gain follows the mix as MixGains computes it, and an arrived ratio is the target itself,
+// not the inverse of its inverse, so an arrived ramp matches the constant exactly.
 void RubyBlockEngine::advanceRamps (ModelRamps& ramps, int n) noexcept
 {
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
     {
         rampValues.thresholdDb[i] = ramps.thresholdDb.getNextValue();
+        const auto inverseRatio = ramps.inverseRatio.getNextValue();
+        rampValues.ratio[i] = ramps.inverseRatio.isSmoothing() ? 1.0f / inverseRatio : ramps.targetRatio;
         rampValues.wet[i] = ramps.mix.getNextValue();
         rampValues.dry[i] = 1.0f - rampValues.wet[i];
         rampValues.makeup[i] = ramps.makeupGain.getNextValue();
@@ -98,8 +120,9 @@ float RubyBlockEngine::process (RubyModel& model, float* const* channels, int nu
         if (ramps != nullptr && ramps->isMoving())
         {
             advanceRamps (*ramps, n);
-            reductionSum += kernels.gainComputerRamped (levelsToGains.data(), reductions.data(), n,
-                                                        rampValues.thresholdDb.data(), model.ratio);
+            reductionSum +=
+                kernels.gainComputerRamped (levelsToGains.data(), reductions.data(), n,
+                                            rampValues.thresholdDb.data(), rampValues.ratio.data());
             for (size_t ch = 0; ch < 2; ++ch)
                 if (auto* channel = ch == 0 ? left : right)
                     kernels.tubeStageRamped (channel, levelsToGains.data(), noiseValues[ch].data(), n,

@@ -7,18 +7,25 @@
 
 #include <array>
 
-// Threshold, mix and makeup gain on their way to new values, one step per oversampled sample, so
-// that automation never steps the sound. Once a ramp arrives it holds its target exactly.
+// Threshold, ratio, mix and makeup gain on their way to new values, one step per oversampled
+// sample, so that automation never steps the sound. Once a ramp arrives it holds its target exactly.
 struct ModelRamps
 {
     juce::SmoothedValue<float> thresholdDb;
+    // The ratio glides as its inverse: the gain reduction above the knee is over * (1 - 1/ratio),
+    // so it moves evenly from start to end. Gliding the ratio itself, a step from 1:1 to 20:1 would
+    // do half its work in the first twentieth of the ramp.
+    juce::SmoothedValue<float> inverseRatio;
+    float targetRatio = 1.0f;
     juce::SmoothedValue<float> mix;
     juce::SmoothedValue<float> makeupGain;
 
     // Sets the ramps' length and puts them at their targets.
     void reset (double oversampledRate, double rampSeconds) noexcept;
-    void setTargets (float newThresholdDb, const MixGains& gains) noexcept;
+    void setTargets (float newThresholdDb, float newRatio, const MixGains& gains) noexcept;
     void jumpToTargets() noexcept;
+    // Glides from where `other` stands now to the targets this one has.
+    void continueFrom (const ModelRamps& other) noexcept;
     bool isMoving() const noexcept;
 };
 
@@ -57,6 +64,7 @@ private:
     struct RampValues
     {
         alignas (64) std::array<float, chunkSize> thresholdDb{};
+        alignas (64) std::array<float, chunkSize> ratio{};
         alignas (64) std::array<float, chunkSize> wet{};
         alignas (64) std::array<float, chunkSize> dry{};
         alignas (64) std::array<float, chunkSize> makeup{};

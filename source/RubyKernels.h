@@ -14,9 +14,9 @@ struct RubyKernelTable
     // reduction in dB. Returns the sum of the reductions.
     float (*gainComputer) (float* envelopeToGain, float* reductions, int n, float thresholdDb,
                            float ratio) noexcept;
-    // The same with a threshold per sample, while it ramps.
+    // The same with a threshold and a ratio per sample, while they ramp.
     float (*gainComputerRamped) (float* envelopeToGain, float* reductions, int n, const float* thresholdDb,
-                                 float ratio) noexcept;
+                                 const float* ratio) noexcept;
 
     // The tube stage, mix and makeup for one channel, in place.
     void (*tubeStage) (float* samples, const float* gains, const float* noise, int n, float wet, float dry,

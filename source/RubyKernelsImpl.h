@@ -87,26 +87,27 @@ struct RubyKernelsFor
     static float gainComputer (float* envelopeToGain, float* reductions, int n, float thresholdDb,
                                float ratio) noexcept
     {
-        return gainComputerWith (envelopeToGain, reductions, n, Constant{thresholdDb}, ratio);
+        return gainComputerWith (envelopeToGain, reductions, n, Constant{thresholdDb}, Constant{ratio});
     }
 
     static float gainComputerRamped (float* envelopeToGain, float* reductions, int n,
-                                     const float* thresholdDb, float ratio) noexcept
+                                     const float* thresholdDb, const float* ratio) noexcept
     {
-        return gainComputerWith (envelopeToGain, reductions, n, PerSample{thresholdDb}, ratio);
+        return gainComputerWith (envelopeToGain, reductions, n, PerSample{thresholdDb}, PerSample{ratio});
     }
 
-    template <class Threshold>
+    // The slope comes from the ratio in each lane as the scalar model works it out, 1 - 1/ratio:
+    // division and subtraction round the same in a vector as in a scalar.
+    template <class Threshold, class Ratio>
     static float gainComputerWith (float* envelopeToGain, float* reductions, int n, Threshold thresholdDb,
-                                   float ratio) noexcept
+                                   Ratio ratio) noexcept
     {
         using namespace RubyConstants;
         const Batch zero (0.0f);
+        const Batch one (1.0f);
         const Batch envelopeFloor (kEnvelopeFloor);
         const Batch levelFloorDb (kLevelFloorDb);
         const Batch toDecibels (kAmplitudeToDecibels);
-        const Batch ratioBatch (ratio);
-        const Batch slope (1.0f - 1.0f / ratio);
         const Batch halfKnee (kHalfKneeDb);
         const Batch kneeWidth (kKneeWidthDb);
         const Batch maxReduction (kMaxGainReductionDb);
@@ -120,6 +121,8 @@ struct RubyKernelsFor
             const auto levelDb = xsimd::select (
                 floored > zero, xsimd::max (xsimd::log10 (floored) * toDecibels, levelFloorDb), levelFloorDb);
             const auto over = levelDb - thresholdDb.at (i, count);
+            const auto ratioBatch = ratio.at (i, count);
+            const auto slope = one - one / ratioBatch;
 
             const auto depth = (over + halfKnee) / kneeWidth;
             const auto inKnee = slope * depth * depth * halfKnee;

@@ -1,4 +1,3 @@
-#include "support/AllocationCounter.h"
 #include "ProcessorTestHelpers.h"
 #include "RubyBlockEngine.h"
 
@@ -40,24 +39,40 @@ float peakLevel (const juce::AudioBuffer<float>& audio, int from, int to)
     return peak;
 }
 
+// What changes half way through: a parameter, the host's bypass, or the quality mode (the panel's
+// lamps, or a preset restored while playing).
+enum class Control
+{
+    parameter,
+    hostBypass,
+    mode
+};
+
 struct Step
 {
     const char* name;
-    const char* parameterId; // nullptr: the host's bypass
+    Control control;
+    const char* parameterId;
     float from, to;
+    float thresholdDb = 0.0f; // where the compressor starts to work during the step
 };
 
 const Step steps[] = {
-    {"makeupUp", "makeup", 0.0f, 12.0f},
-    {"makeupDown", "makeup", 12.0f, 0.0f},
-    {"mixDown", "mix", 1.0f, 0.0f},
-    {"mixUp", "mix", 0.0f, 1.0f},
-    {"thresholdDown", "threshold", 0.0f, -40.0f},
-    {"thresholdUp", "threshold", -40.0f, 0.0f},
-    {"bypassOn", "bypass", 0.0f, 1.0f},
-    {"bypassOff", "bypass", 1.0f, 0.0f},
-    {"hostBypassOn", nullptr, 0.0f, 1.0f},
-    {"hostBypassOff", nullptr, 1.0f, 0.0f},
+    {"makeupUp", Control::parameter, "makeup", 0.0f, 12.0f},
+    {"makeupDown", Control::parameter, "makeup", 12.0f, 0.0f},
+    {"mixDown", Control::parameter, "mix", 1.0f, 0.0f},
+    {"mixUp", Control::parameter, "mix", 0.0f, 1.0f},
+    {"thresholdDown", Control::parameter, "threshold", 0.0f, -40.0f},
+    {"thresholdUp", Control::parameter, "threshold", -40.0f, 0.0f},
+    {"ratioUp", Control::parameter, "ratio", 1.0f, 20.0f, -30.0f},
+    {"ratioDown", Control::parameter, "ratio", 20.0f, 1.0f, -30.0f},
+    {"bypassOn", Control::parameter, "bypass", 0.0f, 1.0f},
+    {"bypassOff", Control::parameter, "bypass", 1.0f, 0.0f},
+    {"hostBypassOn", Control::hostBypass, nullptr, 0.0f, 1.0f},
+    {"hostBypassOff", Control::hostBypass, nullptr, 1.0f, 0.0f},
+    {"modeToNormal", Control::mode, nullptr, 0.0f, -1.0f, -30.0f},
+    {"modeToHd", Control::mode, nullptr, 0.0f, 0.0f, -30.0f},
+    {"modeToHyper", Control::mode, nullptr, 0.0f, 1.0f, -30.0f},
 };
 
 struct StepCase
@@ -75,28 +90,33 @@ class ParameterStep : public ::testing::TestWithParam<StepCase>
 {
 };
 
-// A 1 kHz sine at -12 dBFS, with the change at a block boundary half way through.
+// A 997 Hz sine at -12 dBFS, with the change at a block boundary half way through, where the sine
+// is not near a zero crossing.
 TEST_P (ParameterStep, MovesWithoutAClickAndSettlesWithin25ms)
 {
     const auto& step = steps[GetParam().stepIndex];
     auto processor = makeProcessor (2, GetParam().mode, kRate, kBlock);
     setParameter (*processor, "ratio", 20.0f);
     setParameter (*processor, "release", 10.0f);
-    setParameter (*processor, "threshold", 0.0f);
+    setParameter (*processor, "threshold", step.thresholdDb);
 
+    // A mode step starts from the case's mode: its `from` is not used.
     bool hostBypassed = false;
     const auto set = [&] (float value)
     {
-        if (step.parameterId != nullptr)
+        if (step.control == Control::parameter)
             setParameter (*processor, step.parameterId, value);
-        else
+        else if (step.control == Control::hostBypass)
             hostBypassed = value > 0.5f;
+        else
+            processor->setOversamplingMode (static_cast<int> (value));
     };
 
-    const auto input = makeSine (2, 2 * kHalf, 1000.0, kRate, 0.2512f);
+    const auto input = makeSine (2, 2 * kHalf, 997.0, kRate, 0.2512f);
     juce::AudioBuffer<float> output (input);
     juce::MidiBuffer midi;
-    set (step.from);
+    if (step.control != Control::mode)
+        set (step.from);
 
     for (int start = 0; start < output.getNumSamples(); start += kBlock)
     {
@@ -110,7 +130,7 @@ TEST_P (ParameterStep, MovesWithoutAClickAndSettlesWithin25ms)
     }
 
     const auto end = output.getNumSamples();
-    const auto steadyBefore = secondDifferencePeak (output, kHalf - kHundredMs, kHalf);
+    const auto steadyBefore = secondDifferencePeak (output, kHalf - kHundredMs, kHalf - 1);
     const auto steadyAfter = secondDifferencePeak (output, end - kHundredMs, end);
     const auto change = secondDifferencePeak (output, kHalf, kHalf + kHundredMs);
     EXPECT_LE (change, 1.5f * std::max (steadyBefore, steadyAfter))
@@ -137,30 +157,31 @@ INSTANTIATE_TEST_SUITE_P (StepsAndModes, ParameterStep, ::testing::ValuesIn (all
                                      std::to_string (paramInfo.param.mode + 1);
                           });
 
-// The engine alone: threshold, mix and makeup steer neither the detector nor the noise, so once
-// their ramps arrive, every sample equals the run that had the target values from the start.
+// The engine alone: threshold, ratio, mix and makeup steer neither the detector nor the noise, so
+// once their ramps arrive, every sample equals the run that had the target values from the start.
 TEST (ModelRamps, AnArrivedRampIsExactlyTheConstant)
 {
     constexpr int numSamples = 20000;
     constexpr int rampSamples = 3000;
     const MixGains target = MixGains::fromParameters (0.7f, 6.0f);
     constexpr float targetThreshold = -30.0f;
+    constexpr float targetRatio = 6.0f;
 
     const auto run = [&] (bool ramped)
     {
         auto audio = makeSine (2, numSamples, 330.0, kRate, 0.8f);
         RubyModel model;
         model.reset (kRate);
-        model.setParameters (targetThreshold, 6.0f, 2.0f, 80.0f);
+        model.setParameters (targetThreshold, targetRatio, 2.0f, 80.0f);
         RubyBlockEngine engine;
         juce::Random noise (77);
 
         ModelRamps ramps;
         ramps.reset (rampSamples, 1.0); // one second at this "rate": rampSamples steps
-        ramps.setTargets (ramped ? -10.0f : targetThreshold,
+        ramps.setTargets (ramped ? -10.0f : targetThreshold, ramped ? 1.5f : targetRatio,
                           ramped ? MixGains::fromParameters (0.2f, -12.0f) : target);
         ramps.jumpToTargets();
-        ramps.setTargets (targetThreshold, target);
+        ramps.setTargets (targetThreshold, targetRatio, target);
 
         // Odd slice lengths, so the ramp ends inside a chunk.
         for (int start = 0; start < numSamples;)
@@ -225,37 +246,8 @@ TEST (ModelRamps, OutputDoesNotDependOnTheBlockSizes)
     // the block size may move the output by that much; a ramp cut at a block edge would move it
     // by orders of magnitude more.
     const auto reference = render (512);
-    for (const auto blockSize : {1, 7, 64, 3 * NorrowAudioProcessor::maxSliceSamples})
+    for (const auto blockSize : {1, 7, 64, 3 * CompressorEngine::maxSliceSamples})
         EXPECT_LE (maxAbsDifference (render (blockSize), reference), 1.0e-7f) << "blocks of " << blockSize;
 }
 
-TEST (ModelRamps, AutomationAndBypassFadesNeverAllocate)
-{
-    for (const auto mode : {-1, 0, 1})
-    {
-        auto processor = makeProcessor (2, mode, kRate, 512);
-        auto buffer = makeSine (2, 2 * NorrowAudioProcessor::maxSliceSamples + 77, 700.0, kRate, 0.9f);
-        juce::MidiBuffer midi;
-        std::size_t allocations = 0;
-
-        for (int block = 0; block < 40; ++block)
-        {
-            setParameter (*processor, "makeup", static_cast<float> (block % 7) * 3.0f);
-            setParameter (*processor, "mix", static_cast<float> (block % 3) * 0.5f);
-            setParameter (*processor, "threshold", -5.0f * static_cast<float> (block % 9));
-            setParameter (*processor, "bypass", block % 5 == 0 ? 1.0f : 0.0f);
-            const auto length = block % 4 == 0 ? buffer.getNumSamples() : 64 + block;
-            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, 0, length);
-
-            ScopedAllocationCounter counter;
-            if (block % 6 == 0)
-                processor->processBlockBypassed (view, midi);
-            else
-                processor->processBlock (view, midi);
-            allocations += counter.getCount();
-        }
-
-        EXPECT_EQ (allocations, 0u) << "mode " << mode;
-    }
-}
 } // namespace

@@ -227,10 +227,15 @@ TEST (BlockEngineDispatch, PicksAvx2WhereTheSystemAllowsItAndAgreesWithTheBaseli
     }
 }
 
-// Through the processor: the oversampler around either engine, in every mode.
-TEST (BlockEngineInProcessor, MatchesThePlainModelInEveryModeAndLayout)
+// In the engine: the oversampler around either implementation of the model, in every mode.
+TEST (BlockEngineInEngine, MatchesThePlainModelInEveryModeAndLayout)
 {
+    using Implementation = CompressorEngine::ModelImplementation;
     constexpr int blockSize = 512;
+    auto settings = ParameterDefinitions::defaultSettings();
+    settings.thresholdDb = -30.0f;
+    settings.ratio = 6.0f;
+
     for (const auto channels : {1, 2})
         for (const auto mode : {-1, 0, 1})
         {
@@ -239,15 +244,12 @@ TEST (BlockEngineInProcessor, MatchesThePlainModelInEveryModeAndLayout)
                 input.applyGain (i, 1, i % 5000 < 2500 ? 1.0f : 0.05f);
 
             juce::AudioBuffer<float> outputs[2];
-            for (const auto engine :
-                 {NorrowAudioProcessor::ModelEngine::plain, NorrowAudioProcessor::ModelEngine::vectorBest})
+            for (const auto implementation : {Implementation::plain, Implementation::vectorBest})
             {
-                auto processor = makeProcessor (channels, mode, kRate, blockSize);
-                processor->useModelEngine (engine);
-                setParameter (*processor, "threshold", -30.0f);
-                setParameter (*processor, "ratio", 6.0f);
-                outputs[engine == NorrowAudioProcessor::ModelEngine::plain ? 0 : 1] =
-                    processInBlocks (*processor, input, blockSize);
+                auto engine = makeEngine (channels, mode, kRate);
+                engine->useModelImplementation (implementation);
+                outputs[implementation == Implementation::plain ? 0 : 1] =
+                    processInBlocks (*engine, settings, input, blockSize);
             }
 
             // Each output sample sums several model samples through the downsampling filters (about

@@ -149,30 +149,10 @@ INSTANTIATE_TEST_SUITE_P (Modes, EveryMode,
                                      std::to_string (paramInfo.param.expectedStages);
                           });
 
-TEST (Oversampling, RebuildClearsTheFilters)
-{
-    for (const bool rebuild : {false, true})
-    {
-        auto processor = makeProcessor (2, 1);
-        setParameter (*processor, "mix", 0.0f);
-        processInBlocks (*processor, makeSine (2, 512, 5000.0, 48000.0, 1.0f), 512);
-
-        if (rebuild)
-            processor->updateOversamplingMode();
-
-        juce::AudioBuffer<float> silence (2, 64);
-        silence.clear();
-        const auto out = processInBlocks (*processor, silence, 64);
-        if (rebuild)
-            EXPECT_EQ (out.getMagnitude (0, 64), 0.0f);
-        else
-            EXPECT_GT (out.getMagnitude (0, 64), 1.0e-3f) << "control: the filters ring without a rebuild";
-    }
-}
-
-// Hosts restore states during playback (preset recall, undo). A rebuild clears the filters, which
-// shifted a sine by 0.35: only a change of mode or channel count may rebuild.
-TEST (Oversampling, RestoringAStateRebuildsOnlyWhenTheModeOrChannelsChange)
+// Hosts restore states during playback (preset recall, undo). Restoring the state in use once
+// rebuilt the oversampler, which cleared its filters and shifted a sine by 0.35: it must change
+// nothing audible. A new channel count starts the engine afresh, as a prepare does.
+TEST (Oversampling, RestoringAStateChangesOnlyWhatTheStateChanges)
 {
     auto restored = makeProcessor (2, 0);
     auto uninterrupted = makeProcessor (2, 0);
@@ -187,24 +167,24 @@ TEST (Oversampling, RestoringAStateRebuildsOnlyWhenTheModeOrChannelsChange)
 
     processInBlocks (*restored, before, 480);
     processInBlocks (*uninterrupted, before, 480);
-
-    const auto builds = restored->getOversamplerBuildCount();
     restored->setStateInformation (sameState.getData(), static_cast<int> (sameState.getSize()));
-    EXPECT_EQ (restored->getOversamplerBuildCount(), builds);
 
-    // The instances' noise differs, far below this.
-    EXPECT_LT (maxAbsDifference (processInBlocks (*restored, after, 480),
+    EXPECT_EQ (maxAbsDifference (processInBlocks (*restored, after, 480),
                                  processInBlocks (*uninterrupted, after, 480)),
-               1.0e-5f);
+               0.0f);
 
     const juce::String hyper ("<PARAMETERS currentOsMode=\"1\"/>");
     restored->setStateInformation (hyper.toRawUTF8(), static_cast<int> (hyper.getNumBytesAsUTF8()));
-    EXPECT_EQ (restored->getOversamplerBuildCount(), builds + 1);
     EXPECT_EQ (restored->getLatencySamples(), 6);
 
     restored->setBusesLayout (makeLayout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono()));
     restored->setStateInformation (hyper.toRawUTF8(), static_cast<int> (hyper.getNumBytesAsUTF8()));
-    EXPECT_EQ (restored->getOversamplerBuildCount(), builds + 2) << "the channel count changed";
+    auto fresh = makeProcessor (1, 1);
+    fresh->setStateInformation (hyper.toRawUTF8(), static_cast<int> (hyper.getNumBytesAsUTF8()));
+    const auto mono = makeSine (1, 4800, 440.0, 48000.0, 0.4f);
+    EXPECT_EQ (maxAbsDifference (processInBlocks (*restored, mono, 480), processInBlocks (*fresh, mono, 480)),
+               0.0f)
+        << "the engine for one channel, from silence";
 }
 
 TEST (Oversampling, HostBypassAndBypassParameterShareTheDelayAndFreezeTheModel)
@@ -307,7 +287,7 @@ TEST (Oversampling, LeavingBypassFadesInAtTheSettingsMadeDuringIt)
     }
 }
 
-TEST (Oversampling, ModeRebuildsWhileAnotherThreadProcesses)
+TEST (Oversampling, ModeChangesWhileAnotherThreadProcesses)
 {
     auto processor = makeProcessor (2, -1);
     std::atomic<bool> running{true};
@@ -335,10 +315,7 @@ TEST (Oversampling, ModeRebuildsWhileAnotherThreadProcesses)
         });
 
     for (int i = 0; i < 60; ++i)
-    {
-        processor->currentOsMode = (i % 3) - 1;
-        processor->updateOversamplingMode();
-    }
+        processor->setOversamplingMode ((i % 3) - 1);
 
     while (blocks.load() < 50)
         std::this_thread::yield();
@@ -350,9 +327,8 @@ TEST (Oversampling, ModeRebuildsWhileAnotherThreadProcesses)
 }
 
 // A lamp click on the message thread and a state restore on a host thread may change the mode at
-// the same time. Each builds its oversampler outside the callback lock: whichever finishes last must
-// not install one for a mode that is no longer the current one.
-TEST (Oversampling, ConcurrentModeChangesEndWithTheOversamplerOfTheLastMode)
+// the same time: whichever comes last decides the mode, the latency the host hears of and the sound.
+TEST (Oversampling, ConcurrentModeChangesEndInTheLastModeWithItsLatency)
 {
     const auto impulse = []
     {
@@ -367,23 +343,26 @@ TEST (Oversampling, ConcurrentModeChangesEndWithTheOversamplerOfTheLastMode)
     {
         auto processor = makeProcessor (2, OversamplingModes::normal);
         std::atomic<bool> go{false};
-        const auto changeModes = [&processor, &go] (int first, int second)
+        const auto changeModes = [&processor, &go] (int first, int second, int last)
         {
             while (!go.load())
                 std::this_thread::yield();
-            for (const auto mode : {first, second, first})
-            {
-                processor->currentOsMode = mode;
-                processor->updateOversamplingMode();
-            }
+            for (const auto mode : {first, second, last})
+                processor->setOversamplingMode (mode);
         };
-        std::thread other (changeModes, OversamplingModes::hyper, OversamplingModes::normal);
-        std::thread another (changeModes, OversamplingModes::hd, OversamplingModes::hyper);
+        std::thread other (changeModes, OversamplingModes::hyper, OversamplingModes::normal,
+                           OversamplingModes::hd);
+        std::thread another (changeModes, OversamplingModes::hd, OversamplingModes::hyper,
+                             OversamplingModes::normal);
         go = true;
         other.join();
         another.join();
 
         const auto mode = processor->currentOsMode.load();
+        EXPECT_EQ (processor->getLatencySamples(), CompressorEngine::latencyForMode (mode))
+            << "round " << round;
+
+        processor->reset();
         auto fresh = makeProcessor (2, mode);
         ASSERT_EQ (maxAbsDifference (processInBlocks (*processor, impulse, 256),
                                      processInBlocks (*fresh, impulse, 256)),

@@ -144,7 +144,7 @@ TEST (ProcessorFrame, OneHugeSampleLeavesTheOutputAndTheMeterWorking)
 
 TEST (ProcessorFrame, BlocksLongerThanTheOversamplerLimitAreProcessedWhole)
 {
-    constexpr int longBlock = 3 * NorrowAudioProcessor::maxSliceSamples + 1000;
+    constexpr int longBlock = 3 * CompressorEngine::maxSliceSamples + 1000;
     for (const auto mode : {-1, 0, 1})
     {
         auto sliced = makeProcessor (2, mode, 48000.0, longBlock);

@@ -55,6 +55,28 @@ inline juce::AudioBuffer<float> processInBlocks (NorrowAudioProcessor& processor
     return output;
 }
 
+// An engine prepared as the processor prepares it, with the settings of a new instance.
+inline std::unique_ptr<CompressorEngine> makeEngine (int channels, int mode, double sampleRate = 48000.0)
+{
+    auto engine = std::make_unique<CompressorEngine>();
+    engine->setMode (mode);
+    engine->prepare (sampleRate, channels);
+    return engine;
+}
+
+inline juce::AudioBuffer<float> processInBlocks (CompressorEngine& engine, const EngineSettings& settings,
+                                                 const juce::AudioBuffer<float>& input, int blockSize)
+{
+    juce::AudioBuffer<float> output (input);
+    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start,
+                                        juce::jmin (blockSize, output.getNumSamples() - start));
+        engine.process (block, settings);
+    }
+    return output;
+}
+
 inline juce::AudioBuffer<float> makeSine (int channels, int numSamples, double frequency, double sampleRate,
                                           float amplitude)
 {

@@ -65,32 +65,90 @@ TEST (RealtimeSafety, TheAllocationCounterSeesEveryWayToAllocate)
     }
 }
 
-TEST (RealtimeSafety, ProcessingNeverAllocates)
+// What the audio thread sees in one block of a busy session: every control automated, the bypass
+// switched now and then, the quality mode changed while playing, and blocks of every length up to
+// more than two of the engine's slices.
+struct BusyBlock
 {
+    EngineSettings settings;
+    int mode;
+    int length;
+    bool hostBypass;
+};
 
-    constexpr int longBlock = 2 * NorrowAudioProcessor::maxSliceSamples + 77;
-    using Engine = NorrowAudioProcessor::ModelEngine;
-    for (const auto engine : {Engine::vectorBest, Engine::vectorBaseline, Engine::plain})
+BusyBlock busyBlock (int index)
+{
+    auto settings = ParameterDefinitions::defaultSettings();
+    settings.makeupDb = static_cast<float> (index % 7) * 3.0f;
+    settings.mix = static_cast<float> (index % 3) * 0.5f;
+    settings.thresholdDb = -5.0f * static_cast<float> (index % 9);
+    settings.ratio = 1.0f + static_cast<float> (index % 4) * 6.0f;
+    settings.bypass = index % 5 == 0 ? 1.0f : 0.0f;
+    constexpr int longBlock = 2 * CompressorEngine::maxSliceSamples + 77;
+    return {settings, (index / 7) % 3 - 1, index % 4 == 0 ? longBlock : 64 + index, index % 6 == 0};
+}
+
+constexpr int kBusyBlocks = 60;
+constexpr int kLongestBusyBlock = 2 * CompressorEngine::maxSliceSamples + 77;
+
+TEST (RealtimeSafety, TheEngineNeverAllocates)
+{
+    using Implementation = CompressorEngine::ModelImplementation;
+    for (const auto implementation :
+         {Implementation::vectorBest, Implementation::vectorBaseline, Implementation::plain})
         for (const auto channels : {1, 2})
             for (const auto mode : {-1, 0, 1, 5})
             {
-                auto processor = makeProcessor (channels, mode, 48000.0, longBlock);
-                processor->useModelEngine (engine);
-                auto buffer = makeSine (channels, longBlock, 700.0, 48000.0, 0.9f);
-                juce::MidiBuffer midi;
+                auto engine = makeEngine (channels, mode);
+                engine->useModelImplementation (implementation);
+                auto buffer = makeSine (channels, kLongestBusyBlock, 700.0, 48000.0, 0.9f);
 
                 ScopedAllocationCounter counter;
-                for (const auto blockSize : {64, 512, longBlock})
+                for (int index = 0; index < kBusyBlocks; ++index)
                 {
-                    juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, 0, blockSize);
-                    processor->processBlock (block, midi);
-                    processor->processBlockBypassed (block, midi);
+                    const auto block = busyBlock (index);
+                    engine->setMode (block.mode);
+                    juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), channels, 0,
+                                                   block.length);
+                    engine->process (view, block.settings);
                 }
-                setParameter (*processor, "bypass", 1.0f);
-                processor->processBlock (buffer, midi);
+                engine->reset();
 
                 EXPECT_EQ (counter.getCount(), 0u)
-                    << channels << " channel(s), mode " << mode << ", engine " << static_cast<int> (engine);
+                    << channels << " channel(s), mode " << mode << ", implementation "
+                    << static_cast<int> (implementation);
             }
+}
+
+// The processor around the engine: its parameter reads and the host's bypass, with the mode
+// changed from another thread's side between blocks.
+TEST (RealtimeSafety, TheProcessorNeverAllocatesInABlock)
+{
+    for (const auto channels : {1, 2})
+    {
+        auto processor = makeProcessor (channels, -1, 48000.0, kLongestBusyBlock);
+        auto buffer = makeSine (channels, kLongestBusyBlock, 700.0, 48000.0, 0.9f);
+        juce::MidiBuffer midi;
+        std::size_t allocations = 0;
+
+        for (int index = 0; index < kBusyBlocks; ++index)
+        {
+            const auto block = busyBlock (index);
+            for (const auto& definition : ParameterDefinitions::inHostOrder)
+                if (definition.setting != nullptr)
+                    setParameter (*processor, definition.id, block.settings.*definition.setting);
+            processor->setOversamplingMode (block.mode);
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), channels, 0, block.length);
+
+            ScopedAllocationCounter counter;
+            if (block.hostBypass)
+                processor->processBlockBypassed (view, midi);
+            else
+                processor->processBlock (view, midi);
+            allocations += counter.getCount();
+        }
+
+        EXPECT_EQ (allocations, 0u) << channels << " channel(s)";
+    }
 }
 } // namespace

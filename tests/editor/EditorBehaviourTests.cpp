@@ -245,7 +245,7 @@ TEST (Switch, ClickTogglesBypassAndTheImages)
     EXPECT_FALSE (editor.getChildComponent (2)->isVisible());
 }
 
-TEST (ModeCommands, SwitchOverRunsBothCommandsAndAClickOnTheLitButtonRebuildsOnce)
+TEST (ModeCommands, SwitchOverLightsTheNewModeAndAClickOnTheLitButtonKeepsIt)
 {
     auto processor = testing_helpers::makeProcessor (2, -1);
     NorrowAudioProcessorEditor editor (*processor);
@@ -254,18 +254,15 @@ TEST (ModeCommands, SwitchOverRunsBothCommandsAndAClickOnTheLitButtonRebuildsOnc
 
     EXPECT_EQ (editor.getComponentAt (660, 255), &hd) << "HD lies over NORMAL where they overlap";
 
-    auto builds = processor->getOversamplerBuildCount();
     click (hd);
-    EXPECT_EQ (processor->getOversamplerBuildCount() - builds, 2) << "NORMAL's command, then HD's";
     EXPECT_EQ (processor->currentOsMode.load(), 0);
     EXPECT_EQ (processor->getLatencySamples(), 6);
     EXPECT_TRUE (hd.getToggleState());
     EXPECT_FALSE (childAt<juce::ToggleButton> (editor, kNormal).getToggleState());
     EXPECT_FALSE (childAt<juce::ToggleButton> (editor, kHyper).getToggleState());
 
-    builds = processor->getOversamplerBuildCount();
     click (hd);
-    EXPECT_EQ (processor->getOversamplerBuildCount() - builds, 1);
+    EXPECT_EQ (processor->currentOsMode.load(), 0);
     EXPECT_TRUE (hd.getToggleState());
 
     click (childAt<juce::ToggleButton> (editor, kNormal));

@@ -141,7 +141,7 @@ TEST (AaxInstance, JuceChunkIsTheProcessorsStateAndRestoresIt)
     EXPECT_EQ (chunk, twinState) << "exactly the bytes of getStateInformation";
 
     ClientInstance restored;
-    EXPECT_EQ (restored.getProcessor().getLatencySamples(), 0) << "not yet prepared or restored";
+    EXPECT_EQ (restored.getProcessor().getLatencySamples(), 4) << "NORMAL's, before any prepare or restore";
     ASSERT_TRUE (restored.setChunk (ClientInstance::stateChunkId, chunk));
     for (const auto& control : saved.getControls())
         EXPECT_EQ (restored.getControlValue (control.id), saved.getControlValue (control.id)) << control.id;

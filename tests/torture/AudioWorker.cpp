@@ -275,31 +275,27 @@ void AudioWorker::restoreNewDocument (TortureInstance& instance)
     using namespace ParameterDefinitions;
     const auto newMode = pick (random, kStoredModes);
 
-    // Normalised values, which the document holds in the parameters' own units.
-    const std::pair<const FloatParameter*, float> levels[]{
-        {&threshold, random.nextFloat()}, {&ratio, random.nextFloat()},  {&attack, random.nextFloat()},
-        {&release, random.nextFloat()},   {&makeup, random.nextFloat()}, {&mix, random.nextFloat()}};
-    const std::pair<const BoolParameter*, bool> switches[]{{&normalMode, random.nextBool()},
-                                                           {&bypass, random.nextInt (kBypassRarity) == 0}};
-
     juce::XmlElement root ("PARAMETERS");
     root.setAttribute ("currentOsMode", newMode);
     root.setAttribute ("uiScale", 1.0);
-    juce::StringPairArray hostValues; // by name, as the host shows the parameters
-    for (const auto& [definition, value] : levels)
+    juce::StringPairArray hostValues; // by name, as the host shows the parameters, normalised
+    float makeupLevel = 0.0f, mixLevel = 0.0f;
+    for (const auto& definition : inHostOrder)
     {
+        const auto level = definition.kind != Kind::toggle ? random.nextFloat()
+                           : juce::String (definition.id) == bypass.id
+                               ? (random.nextInt (kBypassRarity) == 0 ? 1.0f : 0.0f)
+                               : (random.nextBool() ? 1.0f : 0.0f);
         auto* element = root.createNewChildElement ("PARAM");
-        element->setAttribute ("id", definition->id);
+        element->setAttribute ("id", definition.id);
+        // The document holds the values in the parameters' own units.
         element->setAttribute ("value",
-                               definition->minimum + value * (definition->maximum - definition->minimum));
-        hostValues.set (definition->name, juce::String (value));
-    }
-    for (const auto& [definition, on] : switches)
-    {
-        auto* element = root.createNewChildElement ("PARAM");
-        element->setAttribute ("id", definition->id);
-        element->setAttribute ("value", on ? 1.0 : 0.0);
-        hostValues.set (definition->name, on ? "1" : "0");
+                               definition.minimum + level * (definition.maximum - definition.minimum));
+        hostValues.set (definition.name, juce::String (level));
+        if (juce::String (definition.id) == makeup.id)
+            makeupLevel = level;
+        if (juce::String (definition.id) == mix.id)
+            mixLevel = level;
     }
 
     ++instance.stateCallsInFlight;
@@ -326,8 +322,8 @@ void AudioWorker::restoreNewDocument (TortureInstance& instance)
             --instance.stateCallsInFlight;
         });
     // Until the restore is done, the bound allows for the old settings and the new ones.
-    instance.makeupValue = levels[4].second;
-    instance.mixValue = levels[5].second;
+    instance.makeupValue = makeupLevel;
+    instance.mixValue = mixLevel;
     shared.counts.modeChanges += newMode != instance.osMode ? 1 : 0;
     instance.osMode = newMode;
 }

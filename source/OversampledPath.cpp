@@ -1,0 +1,103 @@
+#include "OversampledPath.h"
+
+#include <array>
+
+namespace
+{
+// +4.5 dB after the downsampler, whatever the mix and makeup settings.
+constexpr float kOutputGain = 1.678804f;
+
+std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int numStages, int numChannels)
+{
+    return std::make_unique<juce::dsp::Oversampling<float>> (
+        static_cast<size_t> (numChannels), static_cast<size_t> (numStages),
+        juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+}
+} // namespace
+
+OversampledPath::OversampledPath (int numStages, int numChannels, int maxSliceSamples)
+    : oversampler (makeOversampler (numStages, numChannels))
+    , channels (numChannels)
+{
+    oversampler->initProcessing (static_cast<size_t> (maxSliceSamples));
+    oversampler->reset();
+    latency = juce::roundToInt (oversampler->getLatencyInSamples());
+}
+
+int OversampledPath::latencyForStages (int numStages)
+{
+    // Worked out from the filters' design, which does not change while the program runs.
+    static const auto latencies = []
+    {
+        std::array<int, 4> perStages{};
+        for (size_t stages = 1; stages < perStages.size(); ++stages)
+        {
+            // The delay that rounds the latency to whole samples is set up when processing is.
+            const auto oversampler = makeOversampler (static_cast<int> (stages), 1);
+            oversampler->initProcessing (1);
+            perStages[stages] = juce::roundToInt (oversampler->getLatencyInSamples());
+        }
+        return perStages;
+    }();
+    return latencies[static_cast<size_t> (juce::jlimit (1, 3, numStages))];
+}
+
+int OversampledPath::getFactor() const noexcept
+{
+    return static_cast<int> (oversampler->getOversamplingFactor());
+}
+
+void OversampledPath::restart (double hostRate) noexcept
+{
+    oversampler->reset();
+    model.reset (hostRate);
+    ramps.reset (hostRate * getFactor(), kControlRampSeconds);
+}
+
+void OversampledPath::takeOverFrom (const OversampledPath& other) noexcept
+{
+    oversampler->reset();
+    model = other.model;
+    gains = other.gains;
+    ramps.setTargets (model.thresholdDb, model.ratio, gains);
+    ramps.continueFrom (other.ramps);
+}
+
+void OversampledPath::resumeAfterBypass() noexcept
+{
+    oversampler->reset();
+    model.clearDetector();
+    ramps.jumpToTargets();
+}
+
+void OversampledPath::setSettings (const EngineSettings& settings) noexcept
+{
+    model.setParameters (settings.thresholdDb, settings.ratio, settings.attackMs, settings.releaseMs);
+    gains = MixGains::fromParameters (settings.mix, settings.makeupDb);
+    ramps.setTargets (model.thresholdDb, model.ratio, gains);
+}
+
+void OversampledPath::jumpToSettings() noexcept
+{
+    ramps.jumpToTargets();
+}
+
+float OversampledPath::process (juce::dsp::AudioBlock<float> slice, RubyBlockEngine& blockEngine,
+                                bool plainModel, juce::Random& noise) noexcept
+{
+    auto block =
+        slice.getSubsetChannelBlock (0, juce::jmin (slice.getNumChannels(), static_cast<size_t> (channels)));
+    auto up = oversampler->processSamplesUp (block);
+
+    float* samples[2] = {up.getChannelPointer (0),
+                         up.getNumChannels() > 1 ? up.getChannelPointer (1) : nullptr};
+    const auto numChannels = static_cast<int> (up.getNumChannels());
+    const auto numSamples = static_cast<int> (up.getNumSamples());
+    const auto reduction =
+        plainModel ? model.process (samples, numChannels, numSamples, gains, noise)
+                   : blockEngine.process (model, samples, numChannels, numSamples, gains, noise, &ramps);
+
+    oversampler->processSamplesDown (block);
+    slice.multiplyBy (kOutputGain);
+    return reduction;
+}

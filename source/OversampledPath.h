@@ -1,0 +1,58 @@
+#pragma once
+
+#include "EngineSettings.h"
+#include "RubyBlockEngine.h"
+#include "RubyCompressor.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <memory>
+
+// One quality mode's way through the compressor: its oversampler, and the model and control ramps
+// that run at its rate. The engine builds one for every mode when it is prepared, so that a change
+// of mode never allocates: it fades from one path to the other.
+class OversampledPath
+{
+public:
+    // Allocates: an oversampler of `numStages` 2x stages for slices of up to `maxSliceSamples`.
+    OversampledPath (int numStages, int numChannels, int maxSliceSamples);
+
+    int getLatencySamples() const noexcept { return latency; }
+    int getNumChannels() const noexcept { return channels; }
+    const RubyModel& getModel() const noexcept { return model; }
+
+    // As a new instance prepared at `hostRate`: filters and detector silent, ramps at their targets.
+    void restart (double hostRate) noexcept;
+
+    // Takes over from the path of another mode: the same detector and settings, so the gain
+    // reduction carries on, with silent filters, and ramps that glide on from where the other's are.
+    void takeOverFrom (const OversampledPath& other) noexcept;
+
+    // The filters and the detector still hold the audio from before a full bypass: run on, they
+    // would play it out as a burst. They start from silence instead (and fade in); the noise carries
+    // on. The ramps stood still too, at values that may be long gone: they start at the settings.
+    void resumeAfterBypass() noexcept;
+
+    // Once per block, before process().
+    void setSettings (const EngineSettings& settings) noexcept;
+    void jumpToSettings() noexcept;
+
+    // Runs a slice of up to maxSliceSamples in place through the oversampled model and the output
+    // stage. Returns the sum of the gain reduction in dB over the oversampled samples, of which
+    // there are the slice's length times the factor.
+    float process (juce::dsp::AudioBlock<float> slice, RubyBlockEngine& blockEngine, bool plainModel,
+                   juce::Random& noise) noexcept;
+
+    int getFactor() const noexcept;
+
+    // The latency of a mode's oversampler, without building one for the caller.
+    static int latencyForStages (int numStages);
+
+private:
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    RubyModel model;
+    ModelRamps ramps;
+    MixGains gains;
+    int channels = 1;
+    int latency = 0;
+};
