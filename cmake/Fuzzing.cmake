@@ -9,7 +9,8 @@ if(OBELON_FUZZING)
         # Every target gets coverage instrumentation and the sanitizers, JUCE included: libFuzzer
         # steers by the coverage of the code under test, and every target still links.
         add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
-            -fno-omit-frame-pointer)
+            -fno-omit-frame-pointer
+            -fsanitize-coverage-ignorelist=${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/coverage-ignorelist.txt)
         add_link_options(-fsanitize=address,undefined)
     else()
         message(STATUS "OBELON_FUZZING needs clang (the compiler is ${CMAKE_CXX_COMPILER_ID}): no fuzz targets")

@@ -2,7 +2,7 @@
 # Installs what is missing, builds the Debug configuration and runs every test; then runs the
 # engine and editor tests and a short host torture again under AddressSanitizer +
 # UndefinedBehaviorSanitizer and under ThreadSanitizer, and the fuzz targets (built with clang) on
-# their corpus and for a short while.
+# their corpus and on a fixed number of inputs from a fixed seed (scripts/fuzz.sh fuzzes at random).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -35,7 +35,7 @@ export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
 sanitized_run address,undefined "engine|editor|torture" ObelonTests ObelonEditorTests obelon-host-torture
 sanitized_run thread "engine|editor|torture" ObelonTests ObelonEditorTests obelon-host-torture
 
-# Only what the fuzz targets need: each runs its committed corpus, then fuzzes for a bounded time.
+# Only what the fuzz targets need: each runs its committed corpus, then a fixed-seed run.
 fuzzed="$build-fuzz"
 cmake -S "$root" -B "$fuzzed" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DOBELON_FUZZING=ON -DOBELON_BUILD_TESTS=OFF -DOBELON_BUILD_BENCHMARKS=OFF

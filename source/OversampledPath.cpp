@@ -33,9 +33,9 @@ int OversampledPath::latencyForStages (int numStages)
         for (size_t stages = 1; stages < perStages.size(); ++stages)
         {
             // The delay that rounds the latency to whole samples is set up when processing is.
-            const auto oversampler = makeOversampler (static_cast<int> (stages), 1);
-            oversampler->initProcessing (1);
-            perStages[stages] = juce::roundToInt (oversampler->getLatencyInSamples());
+            const auto probe = makeOversampler (static_cast<int> (stages), 1);
+            probe->initProcessing (1);
+            perStages[stages] = juce::roundToInt (probe->getLatencyInSamples());
         }
         return perStages;
     }();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace
 {
@@ -17,12 +18,26 @@ constexpr int kBlockSize = RenderSettings::defaultBlockSize;
 // it reads any long file. Reading that far proves nothing more and would stall the run.
 constexpr juce::int64 kMaxSamplesRead = 1 << 20;
 
-// The reader opens files by name only; one file per process, rewritten for every input.
+// The reader opens files by name only; one file, rewritten for every input, in the working
+// directory under a fixed name: libFuzzer learns from the strings the code compares, and a name
+// that changed from run to run (a random one, or the process ID) would make a fixed-seed run try
+// other inputs. Two runs at once need working directories of their own.
 const juce::File& inputFile()
 {
     // Never destroyed: the exit handler that removes the file still needs its name.
-    static const auto* const file = new juce::File (juce::File::createTempFile (".audio"));
+    static const auto* const file =
+        new juce::File (juce::File::getCurrentWorkingDirectory().getChildFile ("obelon-fuzz-input.audio"));
     return *file;
+}
+
+// Straight into the file: JUCE's replaceWithData goes through a temporary file with a random name.
+bool writeInput (const std::uint8_t* data, std::size_t size)
+{
+    auto* file = std::fopen (inputFile().getFullPathName().toRawUTF8(), "wb");
+    if (file == nullptr)
+        return false;
+    const auto written = std::fwrite (data, 1, size, file) == size;
+    return std::fclose (file) == 0 && written;
 }
 
 void readAll (AudioInput& input)
@@ -46,8 +61,8 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    fuzz_support::require (inputFile().replaceWithData (data, size),
-                           "cannot write " + inputFile().getFullPathName());
+    fuzz_support::require (writeInput (data, size),
+                           [] { return "cannot write " + inputFile().getFullPathName(); });
 
     try
     {

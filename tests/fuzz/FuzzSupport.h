@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 // libFuzzer's entry points, which each fuzz target defines.
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
@@ -14,12 +15,20 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 namespace fuzz_support
 {
 // Stops the run so that libFuzzer keeps the input that broke `condition` and reports it.
-inline void require (bool condition, const juce::String& whatBroke)
+// `whatBroke` is text, or a function that makes it: formatting numbers on every input runs code
+// whose coverage only adds noise.
+template <class Message>
+void require (bool condition, const Message& whatBroke)
 {
     if (condition)
         return;
 
-    std::fprintf (stderr, "broken invariant: %s\n", whatBroke.toRawUTF8());
+    juce::String message;
+    if constexpr (std::is_invocable_v<const Message&>)
+        message = whatBroke();
+    else
+        message = whatBroke;
+    std::fprintf (stderr, "broken invariant: %s\n", message.toRawUTF8());
     std::abort();
 }
 

@@ -37,13 +37,16 @@ void requireValuesInRange (NorrowAudioProcessor& processor)
         const auto value = valueOf (processor, id);
         const auto& range = ranged->getNormalisableRange();
         require (std::isfinite (value) && value >= range.start && value <= range.end,
-                 id + " is " + juce::String (value) + ", outside " + juce::String (range.start) + " to " +
-                     juce::String (range.end));
+                 [&]
+                 {
+                     return id + " is " + juce::String (value) + ", outside " + juce::String (range.start) +
+                            " to " + juce::String (range.end);
+                 });
     }
 
     const auto scale = processor.uiScale.load();
     require (scale == kDefaultUiScale || (scale >= kMinUiScale && scale <= kMaxUiScale),
-             "uiScale is " + juce::String (scale));
+             [&] { return "uiScale is " + juce::String (scale); });
 }
 
 void requireSameValues (NorrowAudioProcessor& restored, NorrowAudioProcessor& original)
@@ -52,8 +55,11 @@ void requireSameValues (NorrowAudioProcessor& restored, NorrowAudioProcessor& or
     {
         const auto id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID();
         require (valueOf (restored, id) == valueOf (original, id),
-                 id + " restores as " + juce::String (valueOf (restored, id)) + ", saved as " +
-                     juce::String (valueOf (original, id)));
+                 [&]
+                 {
+                     return id + " restores as " + juce::String (valueOf (restored, id)) + ", saved as " +
+                            juce::String (valueOf (original, id));
+                 });
     }
     require (restored.currentOsMode.load() == original.currentOsMode.load(),
              "currentOsMode does not restore");
@@ -79,7 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     NorrowAudioProcessor restored;
     restored.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
     requireSameValues (restored, processor);
-    require (saveState (restored) == saved, "the restored state saves other bytes:\n" + saved.toString() +
-                                                "\nthen\n" + saveState (restored).toString());
+    const auto savedAgain = saveState (restored);
+    require (savedAgain == saved,
+             [&]
+             {
+                 return "the restored state saves other bytes:\n" + saved.toString() + "\nthen\n" +
+                        savedAgain.toString();
+             });
     return 0;
 }
