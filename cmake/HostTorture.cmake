@@ -7,7 +7,9 @@ add_executable(obelon-host-torture
     tests/torture/TortureSignal.cpp
     tests/torture/OutputBound.cpp
     tests/torture/FreshComparison.cpp
-    tests/torture/AllocationTrap.cpp)
+    tests/torture/AllocationTrap.cpp
+    tests/support/AllocationCounter.cpp)
+target_include_directories(obelon-host-torture PRIVATE tests)
 target_link_libraries(obelon-host-torture PRIVATE ObelonHosting)
 obelon_enable_warnings(obelon-host-torture)
 

@@ -10,6 +10,7 @@ packages=(
     clang libclang-rt-14-dev
     lilv-utils sordi
     xvfb x11-utils xdotool imagemagick
+    libx11-6 libxext6 libxcursor1 libxinerama1 libxrandr2 libxss1 file
     dpkg-dev lintian desktop-file-utils
 )
 

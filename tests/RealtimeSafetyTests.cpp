@@ -1,20 +1,72 @@
-#include "AllocationCounter.h"
 #include "ProcessorTestHelpers.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 using namespace testing_helpers;
 
+#include <cstdlib>
+#include <memory>
+
 namespace
 {
-TEST (RealtimeSafety, ProcessingNeverAllocates)
+// Where an allocation goes, so that the compiler cannot leave it out.
+void* volatile allocationSink = nullptr;
+
+struct alignas (64) CacheLine
 {
-    // The counter itself must see allocations, or a zero below would prove nothing.
+    float values[16];
+};
+
+// A zero from the counter proves nothing unless it sees every way the processor could allocate:
+// JUCE's HeapBlock, and so AudioBuffer, allocates with malloc, not operator new.
+TEST (RealtimeSafety, TheAllocationCounterSeesEveryWayToAllocate)
+{
+    struct Case
+    {
+        const char* name;
+        void (*allocate)();
+    };
+    const Case cases[] = {
+        {"operator new", [] { delete static_cast<int*> (allocationSink = new int (1)); }},
+        {"operator new[]", [] { delete[] static_cast<int*> (allocationSink = new int[3]); }},
+        {"aligned operator new", [] { delete static_cast<CacheLine*> (allocationSink = new CacheLine()); }},
+        {"malloc", [] { std::free (allocationSink = std::malloc (16)); }},
+        {"calloc", [] { std::free (allocationSink = std::calloc (4, 4)); }},
+        {"realloc", [] { std::free (allocationSink = std::realloc (nullptr, 16)); }},
+        {"aligned_alloc", [] { std::free (allocationSink = std::aligned_alloc (64, 64)); }},
+        {"posix_memalign",
+         []
+         {
+             void* block = nullptr;
+             if (posix_memalign (&block, 64, 64) == 0)
+                 std::free (allocationSink = block);
+         }},
+        {"juce::HeapBlock",
+         []
+         {
+             juce::HeapBlock<float> block (16);
+             allocationSink = block.get();
+         }},
+        {"juce::AudioBuffer growing",
+         []
+         {
+             juce::AudioBuffer<float> buffer;
+             buffer.setSize (2, 64);
+             allocationSink = buffer.getWritePointer (0);
+         }},
+    };
+
+    for (const auto& c : cases)
     {
         ScopedAllocationCounter counter;
-        auto probe = std::make_unique<int> (1);
-        EXPECT_EQ (counter.getCount(), 1u);
+        c.allocate();
+        EXPECT_GE (counter.getCount(), 1u) << c.name;
     }
+}
+
+TEST (RealtimeSafety, ProcessingNeverAllocates)
+{
 
     constexpr int longBlock = 2 * NorrowAudioProcessor::maxSliceSamples + 77;
     using Engine = NorrowAudioProcessor::ModelEngine;

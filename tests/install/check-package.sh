@@ -34,8 +34,21 @@ for library in libc6 libstdc++6 libfreetype6 libflac12; do
 done
 echo "dpkg-deb -f: version $version, Depends: $depends"
 
+# What the binaries load at run time, linked or opened with dlopen (JUCE names those libraries as
+# strings), must come from a package the package depends on.
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
+multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
+depended="$(tr ',|' '\n\n' <<<"$depends" | sed -E 's/\(.*//; s/^ +//; s/ +$//' | sort -u)"
+while read -r library; do
+    provider="$(dpkg -S "/lib/$multiarch/$library" "/usr/lib/$multiarch/$library" 2>/dev/null |
+        head -n 1 | cut -d: -f1 || true)"
+    [ -n "$provider" ] || fail "no installed package provides $library, which the binaries load"
+    grep -qx "$provider" <<<"$depended" || fail "Depends lacks $provider, which provides $library: $depends"
+done < <(find "$root/usr" -type f -exec sh -c 'file -b "$1" | grep -q "^ELF"' _ {} \; -print0 |
+    xargs -0 strings -a | grep -E '^lib[A-Za-z0-9_+-]+\.so(\.[0-9]+)+$' | sort -u)
+echo "every library the binaries load comes from a package in Depends"
+
 mkdir -p "$scratch/home"
 check_plugins_load "$root/usr/lib/vst3/$name.vst3/Contents/$(basename "$(dirname "$vst3_binary")")/$name.so" \
     "$root/usr/lib/lv2/$name.lv2/$(basename "$lv2_binary")" "$scratch/home"

@@ -3,18 +3,18 @@
 #include <cstddef>
 
 // Counts the heap allocations the plug-in library makes on a thread while the thread has the trap
-// armed. The program replaces malloc's family and operator new; the dlopen'd plug-in binds to them
-// as well, and each allocation is told apart by the code that called it. JUCE's hosting code in
-// this program allocates in processBlock itself (JUCE 7's VST3 host does): that is the host's
-// business, not the plug-in's.
+// armed (tests/support/AllocationCounter, told apart by the code that called the allocator). JUCE's
+// hosting code in this program allocates in processBlock itself (JUCE 7's VST3 host does): that is
+// the host's business, not the plug-in's.
 //
-// Under ASan or TSan the sanitizer's allocator serves every allocation and reports them through its
-// hooks, without saying who called: there the trap counts nothing, and says so.
+// Under ASan or TSan the sanitizer's allocator does not say who called: there the trap counts
+// nothing, and says so.
 namespace AllocationTrap
 {
 // False under the sanitizers.
 bool countsPluginAllocations();
 
+// Reads OBELON_TORTURE_STOP_AT_ALLOCATION; call on the main thread before the audio threads start.
 void install();
 
 // Follows the library at `path` (already loaded); false if it is not found among the loaded objects.
