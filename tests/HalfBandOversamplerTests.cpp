@@ -1,6 +1,6 @@
-#include "AllocationCounter.h"
 #include "CpuFeatures.h"
 #include "HalfBandOversampler.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
