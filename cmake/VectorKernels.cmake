@@ -10,6 +10,8 @@ target_include_directories(ObelonXsimd SYSTEM INTERFACE "${XSIMD_INCLUDE_DIR}")
 add_library(ObelonVectorKernels OBJECT
     source/RubyKernelsBaseline.cpp
     source/RubyKernelDispatch.cpp
+    source/HalfBandKernelsBaseline.cpp
+    source/HalfBandKernelDispatch.cpp
     source/CpuFeatures.cpp)
 target_link_libraries(ObelonVectorKernels PUBLIC ObelonXsimd)
 set_target_properties(ObelonVectorKernels PROPERTIES POSITION_INDEPENDENT_CODE ON)
@@ -20,8 +22,9 @@ set_target_properties(ObelonVectorKernels PROPERTIES POSITION_INDEPENDENT_CODE O
 target_compile_options(ObelonVectorKernels PRIVATE -O2 -ffp-contract=off)
 
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-    target_sources(ObelonVectorKernels PRIVATE source/RubyKernelsAvx2.cpp)
-    set_source_files_properties(source/RubyKernelsAvx2.cpp PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma")
+    target_sources(ObelonVectorKernels PRIVATE source/RubyKernelsAvx2.cpp source/HalfBandKernelsAvx2.cpp)
+    set_source_files_properties(source/RubyKernelsAvx2.cpp source/HalfBandKernelsAvx2.cpp
+        PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma")
     target_compile_definitions(ObelonVectorKernels PRIVATE OBELON_AVX2_KERNELS=1)
     set(OBELON_AVX2_KERNELS ON)
 endif()

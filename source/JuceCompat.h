@@ -32,6 +32,17 @@ constexpr bool exactlyEqual (Type a, Type b) noexcept
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 }
 
+// Whether JUCE's oversampler takes the fractional delay that would make its latency whole for a whole
+// sample, and so adds none: JUCE 8 compares with approximatelyEqual, JUCE 7 exactly.
+inline bool oversamplerDelayIsWhole (float fractionalDelay) noexcept
+{
+#if JUCE_MAJOR_VERSION >= 8
+    return juce::approximatelyEqual (fractionalDelay, 1.0f);
+#else
+    return exactlyEqual (fractionalDelay, 1.0f);
+#endif
+}
+
 inline juce::Font makeFont (float height, int styleFlags = juce::Font::plain)
 {
 #if JUCE_MAJOR_VERSION >= 8
