@@ -45,12 +45,14 @@ int CompressorEngine::latencyForMode (int mode)
     return OversampledPath::latencyForStages (stagesOf (mode));
 }
 
-void CompressorEngine::prepare (double newSampleRate, int numChannels)
+void CompressorEngine::prepare (double newSampleRate, int numChannels,
+                                HalfBandOversampler::Implementation oversampling)
 {
     sampleRate = newSampleRate;
     channels = juce::jlimit (1, 2, numChannels);
     for (size_t i = 0; i < paths.size(); ++i)
-        paths[i] = std::make_unique<OversampledPath> (static_cast<int> (i) + 1, channels, maxSliceSamples);
+        paths[i] = std::make_unique<OversampledPath> (static_cast<int> (i) + 1, channels, maxSliceSamples,
+                                                      oversampling);
 
     const auto history = longestLatency();
     input.prepare (channels, history, maxSliceSamples);

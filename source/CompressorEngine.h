@@ -36,8 +36,11 @@ public:
         plain
     };
 
-    // Allocates every mode's path for `numChannels` (1 or 2), then starts as reset() does.
-    void prepare (double sampleRate, int numChannels);
+    // Allocates every mode's path for `numChannels` (1 or 2), then starts as reset() does. The
+    // oversampling runs on the vector kernels; JUCE's own oversampler, which they match to the bit,
+    // can be chosen as the reference for tests and benchmarks.
+    void prepare (double sampleRate, int numChannels,
+                  HalfBandOversampler::Implementation oversampling = HalfBandOversampler::fastestAvailable());
     bool isPrepared() const noexcept { return prepared; }
     int getNumChannels() const noexcept { return channels; }
 

@@ -6,22 +6,14 @@ namespace
 {
 // +4.5 dB after the downsampler, whatever the mix and makeup settings.
 constexpr float kOutputGain = 1.678804f;
-
-std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int numStages, int numChannels)
-{
-    return std::make_unique<juce::dsp::Oversampling<float>> (
-        static_cast<size_t> (numChannels), static_cast<size_t> (numStages),
-        juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-}
 } // namespace
 
-OversampledPath::OversampledPath (int numStages, int numChannels, int maxSliceSamples)
-    : oversampler (makeOversampler (numStages, numChannels))
-    , channels (numChannels)
+OversampledPath::OversampledPath (int numStages, int numChannels, int maxSliceSamples,
+                                  HalfBandOversampler::Implementation oversampling)
+    : channels (numChannels)
 {
-    oversampler->initProcessing (static_cast<size_t> (maxSliceSamples));
-    oversampler->reset();
-    latency = juce::roundToInt (oversampler->getLatencyInSamples());
+    oversampler.prepare (numChannels, numStages, maxSliceSamples, oversampling);
+    latency = juce::roundToInt (oversampler.getLatencyInSamples());
 }
 
 int OversampledPath::latencyForStages (int numStages)
@@ -32,10 +24,9 @@ int OversampledPath::latencyForStages (int numStages)
         std::array<int, 4> perStages{};
         for (size_t stages = 1; stages < perStages.size(); ++stages)
         {
-            // The delay that rounds the latency to whole samples is set up when processing is.
-            const auto probe = makeOversampler (static_cast<int> (stages), 1);
-            probe->initProcessing (1);
-            perStages[stages] = juce::roundToInt (probe->getLatencyInSamples());
+            HalfBandOversampler probe;
+            probe.prepare (1, static_cast<int> (stages), 1);
+            perStages[stages] = juce::roundToInt (probe.getLatencyInSamples());
         }
         return perStages;
     }();
@@ -44,19 +35,19 @@ int OversampledPath::latencyForStages (int numStages)
 
 int OversampledPath::getFactor() const noexcept
 {
-    return static_cast<int> (oversampler->getOversamplingFactor());
+    return static_cast<int> (oversampler.getOversamplingFactor());
 }
 
 void OversampledPath::restart (double hostRate) noexcept
 {
-    oversampler->reset();
+    oversampler.reset();
     model.reset (hostRate);
     ramps.reset (hostRate * getFactor(), kControlRampSeconds);
 }
 
 void OversampledPath::takeOverFrom (const OversampledPath& other) noexcept
 {
-    oversampler->reset();
+    oversampler.reset();
     model = other.model;
     gains = other.gains;
     ramps.setTargets (model.thresholdDb, model.ratio, gains);
@@ -65,7 +56,7 @@ void OversampledPath::takeOverFrom (const OversampledPath& other) noexcept
 
 void OversampledPath::resumeAfterBypass() noexcept
 {
-    oversampler->reset();
+    oversampler.reset();
     model.clearDetector();
     ramps.jumpToTargets();
 }
@@ -87,7 +78,7 @@ float OversampledPath::process (juce::dsp::AudioBlock<float> slice, RubyBlockEng
 {
     auto block =
         slice.getSubsetChannelBlock (0, juce::jmin (slice.getNumChannels(), static_cast<size_t> (channels)));
-    auto up = oversampler->processSamplesUp (block);
+    auto up = oversampler.processSamplesUp (block);
 
     float* samples[2] = {up.getChannelPointer (0),
                          up.getNumChannels() > 1 ? up.getChannelPointer (1) : nullptr};
@@ -97,7 +88,7 @@ float OversampledPath::process (juce::dsp::AudioBlock<float> slice, RubyBlockEng
         plainModel ? model.process (samples, numChannels, numSamples, gains, noise)
                    : blockEngine.process (model, samples, numChannels, numSamples, gains, noise, &ramps);
 
-    oversampler->processSamplesDown (block);
+    oversampler.processSamplesDown (block);
     slice.multiplyBy (kOutputGain);
     return reduction;
 }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "EngineSettings.h"
+#include "HalfBandOversampler.h"
 #include "RubyBlockEngine.h"
 #include "RubyCompressor.h"
 
 #include <juce_dsp/juce_dsp.h>
-
-#include <memory>
 
 // One quality mode's way through the compressor: its oversampler, and the model and control ramps
 // that run at its rate. The engine builds one for every mode when it is prepared, so that a change
@@ -15,7 +14,8 @@ class OversampledPath
 {
 public:
     // Allocates: an oversampler of `numStages` 2x stages for slices of up to `maxSliceSamples`.
-    OversampledPath (int numStages, int numChannels, int maxSliceSamples);
+    OversampledPath (int numStages, int numChannels, int maxSliceSamples,
+                     HalfBandOversampler::Implementation oversampling);
 
     int getLatencySamples() const noexcept { return latency; }
     int getNumChannels() const noexcept { return channels; }
@@ -49,7 +49,7 @@ public:
     static int latencyForStages (int numStages);
 
 private:
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    HalfBandOversampler oversampler;
     RubyModel model;
     ModelRamps ramps;
     MixGains gains;

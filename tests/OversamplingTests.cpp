@@ -427,3 +427,48 @@ TEST (Oversampling, SilenceWithWetSignalCarriesFaintNoiseOnly)
     }
 }
 } // namespace
+
+namespace
+{
+// The vector oversampler stands in for JUCE's: through the whole engine, with the compressor
+// working and a bypass and a mode change on the way, the output stays JUCE's within 2e-6.
+TEST (Oversampling, TheEngineSoundsTheSameOnJucesOversamplerAndOnTheVectorOne)
+{
+    using Implementation = HalfBandOversampler::Implementation;
+    auto settings = ParameterDefinitions::defaultSettings();
+    settings.thresholdDb = -30.0f;
+    settings.ratio = 4.0f;
+
+    for (const auto channels : {1, 2})
+        for (const auto mode : {-1, 0, 1})
+            for (const auto blockSize : {1, 7, 512, 3 * CompressorEngine::maxSliceSamples + 5})
+            {
+                const auto input =
+                    makeSine (channels, 3 * CompressorEngine::maxSliceSamples + 99, 3100.0, 48000.0, 0.9f);
+                juce::AudioBuffer<float> outputs[2];
+                for (const auto implementation :
+                     {Implementation::juce, HalfBandOversampler::fastestAvailable()})
+                {
+                    CompressorEngine engine;
+                    engine.setMode (mode);
+                    engine.prepare (48000.0, channels, implementation);
+                    auto output = input;
+                    for (int start = 0, block = 0; start < output.getNumSamples();
+                         start += blockSize, ++block)
+                    {
+                        auto blockSettings = settings;
+                        blockSettings.bypass = start >= 2000 && start < 3000 ? 1.0f : 0.0f;
+                        if (start >= 4000)
+                            engine.setMode (mode == 1 ? -1 : 1);
+                        juce::AudioBuffer<float> view (
+                            output.getArrayOfWritePointers(), channels, start,
+                            juce::jmin (blockSize, output.getNumSamples() - start));
+                        engine.process (view, blockSettings);
+                    }
+                    outputs[implementation == Implementation::juce ? 0 : 1] = output;
+                }
+                EXPECT_LE (maxAbsDifference (outputs[0], outputs[1]), 2.0e-6f)
+                    << channels << " channel(s), mode " << mode << ", blocks of " << blockSize;
+            }
+}
+} // namespace
