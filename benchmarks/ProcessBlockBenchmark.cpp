@@ -49,7 +49,7 @@ void runBlocks (benchmark::State& state, int channels, double sampleRate, int bl
 }
 
 // The engine alone. Arguments: channels, sample rate, block size, oversampling mode, model (0 the
-// plain per-sample statement, 1 the vectorised engine).
+// plain per-sample statement, 1 the vectorised engine), oversampler (0 JUCE's, 1 the vector one).
 void engine (benchmark::State& state)
 {
     const auto channels = static_cast<int> (state.range (0));
@@ -60,7 +60,9 @@ void engine (benchmark::State& state)
     compressor.setMode (static_cast<int> (state.range (3)));
     compressor.useModelImplementation (state.range (4) == 0 ? Implementation::plain
                                                             : Implementation::vectorBest);
-    compressor.prepare (sampleRate, channels);
+    compressor.prepare (sampleRate, channels,
+                        state.range (5) == 0 ? HalfBandOversampler::Implementation::juce
+                                             : HalfBandOversampler::fastestAvailable());
     auto settings = ParameterDefinitions::defaultSettings();
     settings.thresholdDb = kThresholdDb;
 
@@ -96,13 +98,14 @@ void processBlock (benchmark::State& state)
 
 void engineConfigurations (benchmark::internal::Benchmark* b)
 {
-    b->ArgNames ({"ch", "rate", "block", "mode", "fast"});
+    b->ArgNames ({"ch", "rate", "block", "mode", "fast", "os"});
     for (const auto channels : {1, 2})
         for (const auto rate : {44100, 48000, 96000})
             for (const auto block : {64, 512})
                 for (const auto mode : {-1, 0, 1})
                     for (const auto fast : {0, 1})
-                        b->Args ({channels, rate, block, mode, fast});
+                        for (const auto vectorOversampler : {0, 1})
+                            b->Args ({channels, rate, block, mode, fast, vectorOversampler});
 }
 
 void processorConfigurations (benchmark::internal::Benchmark* b)
