@@ -56,3 +56,15 @@ add_dependencies(ObelonHostTests ObelonTubeCompressor_VST3 ObelonTubeCompressor_
 # the first copy of a URI it finds, so an installed plug-in would otherwise be tested instead.
 gtest_discover_tests(ObelonHostTests DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS hosts ENVIRONMENT "HOME=${CMAKE_CURRENT_BINARY_DIR}/host-tests-home")
+
+# The LV2 in lilv itself, switched off and on as an LV2 host does (deactivate, activate): it must
+# start as a new instance would. Plain lilv, without JUCE, as Ardour and other hosts use it.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(OBELON_LILV REQUIRED IMPORTED_TARGET lilv-0)
+add_executable(obelon-lv2-reactivation-check tests/hosts/Lv2ReactivationCheck.cpp)
+target_link_libraries(obelon-lv2-reactivation-check PRIVATE PkgConfig::OBELON_LILV)
+obelon_enable_warnings(obelon-lv2-reactivation-check)
+add_dependencies(obelon-lv2-reactivation-check ObelonTubeCompressor_LV2)
+add_test(NAME Lv2StartsCleanAfterReactivation
+    COMMAND obelon-lv2-reactivation-check "$<TARGET_FILE_DIR:ObelonTubeCompressor_LV2>" "${OBELON_LV2_URI}")
+set_tests_properties(Lv2StartsCleanAfterReactivation PROPERTIES LABELS hosts)

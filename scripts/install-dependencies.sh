@@ -8,7 +8,7 @@ packages=(
     juce-modules-source libflac-dev libxsimd-dev
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    lilv-utils sordi
+    lilv-utils sordi liblilv-dev lv2-dev
     xvfb x11-utils xdotool imagemagick
     libx11-6 libxext6 libxcursor1 libxinerama1 libxrandr2 libxss1 file
     dpkg-dev lintian desktop-file-utils

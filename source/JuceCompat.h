@@ -20,6 +20,13 @@
 #define OBELON_JUCE_8_0_9_OR_LATER                                                                           \
     (JUCE_MAJOR_VERSION > 8 || (JUCE_MAJOR_VERSION == 8 && (JUCE_MINOR_VERSION > 0 || JUCE_BUILDNUMBER >= 9)))
 
+// LV2's core header, which JUCE 8 moved into its headless processor module.
+#if JUCE_MAJOR_VERSION >= 8
+#define OBELON_LV2_CORE_HEADER <juce_audio_processors_headless/format_types/LV2_SDK/lv2/lv2/core/lv2.h>
+#else
+#define OBELON_LV2_CORE_HEADER <juce_audio_processors/format_types/LV2_SDK/lv2/lv2/core/lv2.h>
+#endif
+
 namespace juce_compat
 {
 // A comparison of floats meant to be exact. JUCE 8's recommended warnings include -Wfloat-equal and

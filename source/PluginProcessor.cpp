@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "PluginEditor.h"
+#include "ProcessorCreation.h"
 
 #include <cmath>
 #include <utility>
@@ -202,7 +203,18 @@ bool NorrowAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
     return in == juce::AudioChannelSet::stereo() && out == juce::AudioChannelSet::stereo();
 }
 
+namespace
+{
+thread_local NorrowAudioProcessor* lastCreated = nullptr;
+} // namespace
+
+NorrowAudioProcessor* takeProcessorCreatedOnThisThread() noexcept
+{
+    return std::exchange (lastCreated, nullptr);
+}
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new NorrowAudioProcessor();
+    lastCreated = new NorrowAudioProcessor();
+    return lastCreated;
 }

@@ -290,6 +290,25 @@ TEST_P (RealHost, ReportsTheLatencyOfEachMode)
     }
 }
 
+// JUCE's VST3 host, like others, sets up its delay compensation when it activates the plug-in, from
+// the latency it reads just before: the plug-in must know it then, for its default mode and for a
+// mode a restored state chose, not only after a restart request that waits for the message loop.
+TEST (Vst3Host, TheLatencyIsKnownWhenTheHostActivatesThePlugIn)
+{
+    for (const auto& [document, latency] :
+         {std::pair{juce::String(), kNormalLatency}, std::pair{HostRender::stateDocument (1), kOversampledLatency},
+          std::pair{HostRender::stateDocument (0), kOversampledLatency}})
+    {
+        const auto instance = load (Format::vst3);
+        ASSERT_NE (instance, nullptr);
+        if (document.isNotEmpty())
+            restoreProcessorState (*instance, Format::vst3, document);
+        ASSERT_TRUE (instance->setBusesLayout (layout (2, 2)));
+        instance->prepareToPlay (HostRender::sampleRate, HostRender::blockSize);
+        EXPECT_EQ (instance->getLatencySamples(), latency) << (document.isEmpty() ? "a new instance" : document);
+    }
+}
+
 TEST_P (RealHost, ProcessesLikeTheProcessorItself)
 {
     for (const auto& renderCase : HostRender::cases)

@@ -1,0 +1,103 @@
+// The LV2 plug-in's entry point: JUCE's descriptor, with activate() made to start the plug-in afresh.
+//
+// An LV2 host calls activate() to start an instance from its initial state, and again after each
+// deactivate() (a user switching the plug-in off and on in a mixer strip, an engine restart): the
+// next run() must sound like a new instance. JUCE's wrapper leaves activate() empty and prepares the
+// processor only when it is instantiated, so the filters, the bypass delay and the detector played
+// out about 10 ms of the audio from before. This descriptor hands everything to JUCE's, which is
+// compiled under another name (the top-level CMakeLists.txt), and on activate() resets the processor
+// first.
+//
+// Why that is safe: LV2 puts instantiate(), activate(), deactivate() and cleanup() in its
+// "Instantiation" threading class, which a host never calls at the same time as run() or any other
+// function of the same instance. So the reset never meets the audio of its instance; it allocates
+// nothing, and the callback lock it takes is free then. The table that pairs JUCE's instances with
+// their processors is touched only by those functions, under a mutex of its own.
+#include "JuceCompat.h"
+#include "PluginProcessor.h"
+#include "ProcessorCreation.h"
+
+#include OBELON_LV2_CORE_HEADER
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+extern "C" const LV2_Descriptor* juceLv2Descriptor (uint32_t index);
+
+namespace
+{
+struct Instances
+{
+    std::mutex lock;
+    std::vector<std::pair<LV2_Handle, NorrowAudioProcessor*>> byHandle;
+};
+
+Instances& instances()
+{
+    static Instances table;
+    return table;
+}
+
+const LV2_Descriptor& juceDescriptor()
+{
+    static const auto* const descriptor = juceLv2Descriptor (0);
+    return *descriptor;
+}
+
+LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bundlePath,
+                        const LV2_Feature* const* features)
+{
+    auto* const handle = juceDescriptor().instantiate (&juceDescriptor(), sampleRate, bundlePath, features);
+    // JUCE builds the processor inside instantiate(), on this thread.
+    auto* const processor = takeProcessorCreatedOnThisThread();
+    if (handle != nullptr && processor != nullptr)
+    {
+        const std::lock_guard<std::mutex> guard (instances().lock);
+        instances().byHandle.emplace_back (handle, processor);
+    }
+    return handle;
+}
+
+void activate (LV2_Handle handle)
+{
+    {
+        const std::lock_guard<std::mutex> guard (instances().lock);
+        const auto& table = instances().byHandle;
+        const auto found = std::find_if (table.begin(), table.end(),
+                                         [handle] (const auto& entry) { return entry.first == handle; });
+        if (found != table.end())
+            found->second->reset();
+    }
+    juceDescriptor().activate (handle);
+}
+
+void cleanup (LV2_Handle handle)
+{
+    {
+        const std::lock_guard<std::mutex> guard (instances().lock);
+        auto& table = instances().byHandle;
+        table.erase (std::remove_if (table.begin(), table.end(),
+                                     [handle] (const auto& entry) { return entry.first == handle; }),
+                     table.end());
+    }
+    juceDescriptor().cleanup (handle);
+}
+} // namespace
+
+extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
+{
+    if (index != 0 || juceLv2Descriptor (index) == nullptr)
+        return nullptr;
+
+    static const LV2_Descriptor descriptor = []
+    {
+        auto ours = juceDescriptor();
+        ours.instantiate = instantiate;
+        ours.activate = activate;
+        ours.cleanup = cleanup;
+        return ours;
+    }();
+    return &descriptor;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+class NorrowAudioProcessor;
+
+// The processor that createPluginFilter made last on the calling thread, and forgets it (nullptr
+// when none was made since). A format's entry point that has to pair the instance it hands the host
+// with that instance's processor takes it right after JUCE's wrapper has built one: JUCE's LV2
+// wrapper keeps the pair to itself.
+NorrowAudioProcessor* takeProcessorCreatedOnThisThread() noexcept;

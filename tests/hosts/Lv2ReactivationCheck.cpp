@@ -1,0 +1,294 @@
+// The built LV2 in lilv, switched off and on the way an LV2 host does it: instantiate, restore a
+// state, activate, run, deactivate, activate, run. Whatever ran before, the run after activate()
+// must be what a new instance given the same state plays, bit for bit (the plug-in reseeds its noise
+// when it starts afresh), and the state and the mode set before the deactivation stay in force.
+// Plain C++ on lilv, without JUCE: the host side is exactly what Ardour and other lilv hosts do.
+//
+// Usage: obelon-lv2-reactivation-check <bundle folder> <plug-in URI>
+// Exit status 0 when every case holds; otherwise the first difference is printed.
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kBlockSize = 512;
+constexpr int kChannels = 2;
+
+class UridMap
+{
+public:
+    LV2_URID map (const char* uri)
+    {
+        for (size_t i = 0; i < uris.size(); ++i)
+            if (uris[i] == uri)
+                return static_cast<LV2_URID> (i + 1);
+        uris.emplace_back (uri);
+        return static_cast<LV2_URID> (uris.size());
+    }
+
+    LV2_URID_Map feature{this, [] (LV2_URID_Map_Handle self, const char* uri)
+                         { return static_cast<UridMap*> (self)->map (uri); }};
+
+private:
+    std::vector<std::string> uris;
+};
+
+// JUCE's MemoryBlock::toBase64Encoding, which its LV2 wrapper stores the state in: the size, a dot,
+// then six bits a character, least significant first, from JUCE's own alphabet.
+std::string juceBase64 (const std::string& bytes)
+{
+    static const char* const alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    std::string out = std::to_string (bytes.size()) + ".";
+    const auto numBits = bytes.size() * 8;
+    for (size_t start = 0; start < numBits; start += 6)
+    {
+        unsigned value = 0;
+        for (size_t k = 0; k < 6 && start + k < numBits; ++k)
+            value |= ((static_cast<unsigned char> (bytes[(start + k) / 8]) >> ((start + k) % 8)) & 1u) << k;
+        out += alphabet[value];
+    }
+    return out;
+}
+
+// The processor's own state document: settings that compress hard, and a mode.
+std::string stateDocument (int mode, double thresholdDb)
+{
+    return "<PARAMETERS currentOsMode=\"" + std::to_string (mode) +
+           "\" uiScale=\"1.0\"><PARAM id=\"threshold\" value=\"" + std::to_string (thresholdDb) +
+           "\"/><PARAM id=\"ratio\" value=\"6.0\"/><PARAM id=\"attack\" value=\"3.0\"/>"
+           "<PARAM id=\"release\" value=\"80.0\"/><PARAM id=\"makeup\" value=\"-3.0\"/>"
+           "<PARAM id=\"mix\" value=\"0.8\"/></PARAMETERS>";
+}
+
+// A low and a high tone, with a swell that drives the compressor hard.
+std::vector<float> makeSignal (int channel, int numSamples, double sampleRate)
+{
+    std::vector<float> samples (static_cast<size_t> (numSamples));
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto t = i / sampleRate;
+        const auto swell = std::sin (3.14159265358979 * i / numSamples);
+        samples[static_cast<size_t> (i)] =
+            static_cast<float> (swell * (0.6 * std::sin (2.0 * 3.14159265358979 * 110.0 * t + channel) +
+                                         0.3 * std::sin (2.0 * 3.14159265358979 * 5100.0 * t)));
+    }
+    return samples;
+}
+
+class Host
+{
+public:
+    Host (const char* bundle, const char* uri)
+    {
+        world.reset (lilv_world_new());
+        // A bundle's URI ends with a slash.
+        auto* bundleUri = lilv_new_file_uri (world.get(), nullptr, (std::string (bundle) + "/").c_str());
+        lilv_world_load_bundle (world.get(), bundleUri);
+        lilv_node_free (bundleUri);
+        auto* pluginUri = lilv_new_uri (world.get(), uri);
+        plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world.get()), pluginUri);
+        lilv_node_free (pluginUri);
+    }
+
+    bool found() const { return plugin != nullptr; }
+
+    struct Instance
+    {
+        std::unique_ptr<LilvInstance, decltype (&lilv_instance_free)> lv2{nullptr, &lilv_instance_free};
+        std::vector<std::vector<float>> inputs, outputs;
+        std::vector<std::uint8_t> atomIn, atomOut;
+        float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
+    };
+
+    std::unique_ptr<Instance> instantiate (double sampleRate)
+    {
+        auto instance = std::make_unique<Instance>();
+        const LV2_Feature mapFeature{LV2_URID__map, &urids.feature};
+        const LV2_Feature bounded{LV2_BUF_SIZE__boundedBlockLength, nullptr};
+        const std::int32_t maxBlock = kBlockSize;
+        const LV2_Options_Option options[]{{LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength),
+                                            sizeof (maxBlock), urids.map (LV2_ATOM__Int), &maxBlock},
+                                           {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+        const LV2_Feature optionsFeature{LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options)};
+        const LV2_Feature* features[]{&mapFeature, &bounded, &optionsFeature, nullptr};
+        instance->lv2.reset (lilv_plugin_instantiate (plugin, sampleRate, features));
+        if (instance->lv2 == nullptr)
+            return nullptr;
+
+        instance->inputs.assign (kChannels, std::vector<float> (kBlockSize));
+        instance->outputs.assign (kChannels, std::vector<float> (kBlockSize));
+        instance->atomIn.assign (8192, 0);
+        instance->atomOut.assign (8192, 0);
+        connect (*instance);
+        return instance;
+    }
+
+    void restore (Instance& instance, const std::string& document)
+    {
+        retrievedText = juceBase64 (document);
+        const auto* interface = static_cast<const LV2_State_Interface*> (
+            lilv_instance_get_extension_data (instance.lv2.get(), LV2_STATE__interface));
+        interface->restore (lilv_instance_get_handle (instance.lv2.get()), retrieve, this,
+                            LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
+    }
+
+    std::vector<std::vector<float>> run (Instance& instance, const std::vector<std::vector<float>>& signal)
+    {
+        std::vector<std::vector<float>> result (kChannels);
+        for (size_t start = 0; start < signal[0].size(); start += kBlockSize)
+        {
+            for (size_t ch = 0; ch < kChannels; ++ch)
+                std::memcpy (instance.inputs[ch].data(), signal[ch].data() + start,
+                             kBlockSize * sizeof (float));
+            emptySequences (instance);
+            lilv_instance_run (instance.lv2.get(), kBlockSize);
+            for (size_t ch = 0; ch < kChannels; ++ch)
+                result[ch].insert (result[ch].end(), instance.outputs[ch].begin(),
+                                   instance.outputs[ch].end());
+        }
+        return result;
+    }
+
+private:
+    void connect (Instance& instance)
+    {
+        auto* audio = lilv_new_uri (world.get(), LILV_URI_AUDIO_PORT);
+        auto* input = lilv_new_uri (world.get(), LILV_URI_INPUT_PORT);
+        auto* atom = lilv_new_uri (world.get(), LV2_ATOM__AtomPort);
+        size_t audioIn = 0, audioOut = 0;
+        for (uint32_t index = 0; index < lilv_plugin_get_num_ports (plugin); ++index)
+        {
+            const auto* port = lilv_plugin_get_port_by_index (plugin, index);
+            const auto isInput = lilv_port_is_a (plugin, port, input);
+            const std::string symbol = lilv_node_as_string (lilv_port_get_symbol (plugin, port));
+            void* data = nullptr;
+            if (lilv_port_is_a (plugin, port, audio))
+                data = isInput ? instance.inputs[audioIn++].data() : instance.outputs[audioOut++].data();
+            else if (lilv_port_is_a (plugin, port, atom))
+                data = isInput ? instance.atomIn.data() : instance.atomOut.data();
+            else
+                data = symbol == "latency"   ? &instance.latency
+                       : symbol == "enabled" ? &instance.enabled
+                                             : &instance.freeWheeling;
+            lilv_instance_connect_port (instance.lv2.get(), index, data);
+        }
+        lilv_node_free (audio);
+        lilv_node_free (input);
+        lilv_node_free (atom);
+    }
+
+    // Before each run: no events in, room for the plug-in's events out.
+    void emptySequences (Instance& instance)
+    {
+        auto* in = reinterpret_cast<LV2_Atom_Sequence*> (instance.atomIn.data());
+        in->atom.type = urids.map (LV2_ATOM__Sequence);
+        in->atom.size = sizeof (LV2_Atom_Sequence_Body);
+        in->body = {0, 0};
+        auto* out = reinterpret_cast<LV2_Atom_Sequence*> (instance.atomOut.data());
+        out->atom.type = urids.map (LV2_ATOM__Chunk);
+        out->atom.size = static_cast<uint32_t> (instance.atomOut.size() - sizeof (LV2_Atom));
+    }
+
+    static const void* retrieve (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
+                                 uint32_t* flags)
+    {
+        auto& host = *static_cast<Host*> (handle);
+        if (key != host.urids.map ((std::string (host.pluginUri()) + ":StateString").c_str()))
+            return nullptr;
+        *size = host.retrievedText.size() + 1;
+        *type = host.urids.map (LV2_ATOM__String);
+        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        return host.retrievedText.c_str();
+    }
+
+    const char* pluginUri() const { return lilv_node_as_uri (lilv_plugin_get_uri (plugin)); }
+
+    std::unique_ptr<LilvWorld, decltype (&lilv_world_free)> world{nullptr, &lilv_world_free};
+    const LilvPlugin* plugin = nullptr;
+    UridMap urids;
+    std::string retrievedText;
+};
+
+// The largest difference between two renders, and where it is.
+struct Difference
+{
+    float largest = 0.0f;
+    size_t at = 0;
+};
+
+Difference compare (const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b)
+{
+    Difference difference;
+    for (size_t ch = 0; ch < a.size(); ++ch)
+        for (size_t i = 0; i < a[ch].size(); ++i)
+            if (const auto d = std::abs (a[ch][i] - b[ch][i]); d > difference.largest || std::isnan (d))
+                difference = {std::isnan (d) ? INFINITY : d, i};
+    return difference;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    if (argc != 3)
+    {
+        std::fprintf (stderr, "usage: %s <bundle folder> <plug-in URI>\n", argv[0]);
+        return 2;
+    }
+
+    Host host (argv[1], argv[2]);
+    if (!host.found())
+    {
+        std::fprintf (stderr, "FAILED: lilv finds no plug-in %s in %s\n", argv[2], argv[1]);
+        return 1;
+    }
+
+    int failures = 0;
+    for (const auto sampleRate : {44100.0, 96000.0})
+        for (const auto mode : {-1, 0, 1})
+        {
+            const auto numSamples = static_cast<int> (sampleRate) / kBlockSize * kBlockSize;
+            const std::vector<std::vector<float>> signal{makeSignal (0, numSamples, sampleRate),
+                                                         makeSignal (1, numSamples, sampleRate)};
+            // Runs first with other settings and in another mode, then gets this case's state while
+            // active, and is switched off and on.
+            const auto state = stateDocument (mode, -30.0);
+            auto reused = host.instantiate (sampleRate);
+            host.restore (*reused, stateDocument (mode == 1 ? -1 : 1, -20.0));
+            lilv_instance_activate (reused->lv2.get());
+            host.run (*reused, signal);
+            host.restore (*reused, state);
+            host.run (*reused, signal);
+            lilv_instance_deactivate (reused->lv2.get());
+            lilv_instance_activate (reused->lv2.get());
+            const auto again = host.run (*reused, signal);
+
+            auto fresh = host.instantiate (sampleRate);
+            host.restore (*fresh, state);
+            lilv_instance_activate (fresh->lv2.get());
+            const auto expected = host.run (*fresh, signal);
+
+            const auto difference = compare (again, expected);
+            const auto ok = difference.largest == 0.0f && reused->latency == fresh->latency;
+            failures += ok ? 0 : 1;
+            std::printf ("%s: %.0f Hz, mode %d: after deactivate and activate, largest difference to a new "
+                         "instance %g "
+                         "(at sample %zu), latency %g and %g\n",
+                         ok ? "ok" : "FAILED", sampleRate, mode, static_cast<double> (difference.largest),
+                         difference.at, static_cast<double> (reused->latency),
+                         static_cast<double> (fresh->latency));
+        }
+
+    return failures == 0 ? 0 : 1;
+}
