@@ -58,6 +58,12 @@ if(OBELON_BUILD_TESTS)
     obelon_link_shared_code(ObelonRenderTests)
     gtest_discover_tests(ObelonRenderTests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS renderer)
 
+    # The vector kernels chosen by what the CPU has and the system allows, on CPUs emulated by
+    # qemu-user: one without AVX, and one with AVX2 whose AVX state no system can enable.
+    add_test(NAME CpuDispatchUnderQemu
+        COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/render/check-cpu-dispatch.sh" "$<TARGET_FILE:obelon-render>")
+    set_tests_properties(CpuDispatchUnderQemu PROPERTIES LABELS renderer TIMEOUT 300)
+
     # Holds a temporary file and waits for signals: shows what a second Ctrl-C does to a run that
     # is stuck where the render loop cannot poll.
     add_executable(obelon-interruption-probe tests/render/InterruptionProbe.cpp)
