@@ -75,7 +75,12 @@ wait_for_window() { # <label>
 
 check_still_running() { # <label>: still there, and no JUCE assertion in its log (Debug builds log them)
     kill -0 "$app_pid" 2>/dev/null || { cat "$(standalone_log "$1")"; fail "the Standalone ended ($1)"; }
-    ! grep "JUCE Assertion failure" "$(standalone_log "$1")" || fail "JUCE assertions in the Standalone ($1)"
+    local assertions
+    assertions="$(grep "JUCE Assertion failure" "$(standalone_log "$1")" || true)"
+    # JUCE 8 opens the ALSA sequencer for MIDI when it starts, and asserts where there is none (a
+    # container has no /dev/snd/seq): that one is the machine's doing, not the Standalone's.
+    [ -e /dev/snd/seq ] || assertions="$(grep -v "juce_Midi_linux\.cpp" <<<"$assertions" || true)"
+    [ -z "$assertions" ] || { echo "$assertions"; fail "JUCE assertions in the Standalone ($1)"; }
 }
 
 # 1. -----------------------------------------------------------------------------------------------

@@ -59,7 +59,9 @@ constexpr float kToneHeard = 1.0e-4f;
 // than 200 dB, and the oversampling filters empty within milliseconds, which leaves nothing of what
 // came before above the noise floor.
 constexpr double kRestSeconds = 2.0;
-constexpr int kMaxTakes = 5;
+// Without realtime scheduling, a busy machine (a build beside the test) makes a client miss a
+// deadline every few seconds; each take lasts 1.3 s.
+constexpr int kMaxTakes = 10;
 
 enum class Phase
 {
