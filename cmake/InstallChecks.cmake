@@ -16,7 +16,7 @@ set_tests_properties(InstallAndRemove PROPERTIES LABELS install TIMEOUT 600
 if(OBELON_SYSTEM_CODECS)
     add_test(NAME DebianPackage
         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check-package.sh" ${OBELON_INSTALL_CHECK_ARGUMENTS}
-            "${PROJECT_VERSION}")
+            "${PROJECT_VERSION}" "${OBELON_OPTIONAL_LIBRARIES}")
     # Both install from this build folder (and write its install manifest): one at a time.
     set_tests_properties(DebianPackage PROPERTIES LABELS install TIMEOUT 600
         RESOURCE_LOCK obelon-install-manifest)

@@ -37,5 +37,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # see: without them the editor and the Standalone fail on a system with no desktop installed.
 # CPack adds what dpkg-shlibdeps finds to this list.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, libxss1")
+# Libraries opened with dlopen only when a feature is used, which the package recommends rather
+# than depends on: without them the programs run, without that feature. libjack: the Standalone
+# opens it when JACK is chosen as its audio system (either JACK's library will do). The package
+# check (tests/install/check-package.sh) accepts these, and only these, from Recommends.
+set(OBELON_OPTIONAL_LIBRARIES libjack.so.0)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libjack-jackd2-0 | libjack0")
 
 include(CPack)

@@ -9,6 +9,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     lilv-utils sordi liblilv-dev lv2-dev
+    libjack-jackd2-dev jackd2
     xvfb x11-utils xdotool imagemagick
     libx11-6 libxext6 libxcursor1 libxinerama1 libxrandr2 libxss1 file
     dpkg-dev lintian desktop-file-utils qemu-user
@@ -42,4 +43,10 @@ fi
 
 echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# jackd2 asks whether to give the audio group realtime priority. The tests' JACK server runs
+# without it, and the machine's limits are its administrator's to change: answer no, unasked.
+if [[ " ${missing[*]} " == *" jackd2 "* ]]; then
+    echo "jackd2 jackd/tweak_rt_limits boolean false" | "${as_root[@]}" debconf-set-selections
+fi
+# Through env: sudo would drop a variable set in front of it.
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -3,10 +3,13 @@
 # expected files under /usr and a version, maintainer and dependencies (worked out from the
 # binaries); unpacked into a temporary folder, lv2info and JUCE's hosts load its plug-ins and its
 # renderer runs; its desktop entry validates; lintian reports no errors.
-# Usage: check-package.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI> <version>
+# The optional libraries (cmake/Packaging.cmake; separated by spaces or semicolons) are those the
+# programs open only when a feature is used: their packages must be recommended, not depended on.
+# Usage: check-package.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI> <version> [<optional libraries>]
 set -euo pipefail
 
 repo="$1" build="$2" host_tests="$3" vst3_binary="$4" lv2_binary="$5" uri="$6" version="$7"
+optional="$(tr '; ' '\n\n' <<<"${8:-}" | sed '/^$/d')"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 source "$repo/tests/install/install-checks.sh"
@@ -35,19 +38,37 @@ done
 echo "dpkg-deb -f: version $version, Depends: $depends"
 
 # What the binaries load at run time, linked or opened with dlopen (JUCE names those libraries as
-# strings), must come from a package the package depends on.
+# strings), must come from a package the package depends on; an optional library's from one it
+# recommends instead.
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
-depended="$(tr ',|' '\n\n' <<<"$depends" | sed -E 's/\(.*//; s/^ +//; s/ +$//' | sort -u)"
+recommends="$(field Recommends)"
+packages_in() { tr ',|' '\n\n' <<<"$1" | sed -E 's/\(.*//; s/^ +//; s/ +$//' | sort -u; }
+depended="$(packages_in "$depends")"
+recommended="$(packages_in "$recommends")"
+loaded="$(find "$root/usr" -type f -exec sh -c 'file -b "$1" | grep -q "^ELF"' _ {} \; -print0 |
+    xargs -0 strings -a | grep -E '^lib[A-Za-z0-9_+-]+\.so(\.[0-9]+)+$' | sort -u)" ||
+    fail "the binaries name no libraries"
 while read -r library; do
     provider="$(dpkg -S "/lib/$multiarch/$library" "/usr/lib/$multiarch/$library" 2>/dev/null |
         head -n 1 | cut -d: -f1 || true)"
     [ -n "$provider" ] || fail "no installed package provides $library, which the binaries load"
-    grep -qx "$provider" <<<"$depended" || fail "Depends lacks $provider, which provides $library: $depends"
-done < <(find "$root/usr" -type f -exec sh -c 'file -b "$1" | grep -q "^ELF"' _ {} \; -print0 |
-    xargs -0 strings -a | grep -E '^lib[A-Za-z0-9_+-]+\.so(\.[0-9]+)+$' | sort -u)
-echo "every library the binaries load comes from a package in Depends"
+    if grep -Fqx "$library" <<<"$optional"; then
+        grep -Fqx "$provider" <<<"$recommended" ||
+            fail "Recommends lacks $provider, which provides $library (loaded optionally): $recommends"
+        ! grep -Fqx "$provider" <<<"$depended" ||
+            fail "Depends has $provider, which provides $library, loaded only when it is used: $depends"
+    else
+        grep -Fqx "$provider" <<<"$depended" || fail "Depends lacks $provider, which provides $library: $depends"
+    fi
+done <<<"$loaded"
+while read -r library; do
+    [ -z "$library" ] || grep -Fqx "$library" <<<"$loaded" ||
+        fail "$library is listed as loaded optionally, but no binary loads it"
+done <<<"$optional"
+echo "every library the binaries load comes from a package in Depends; loaded optionally:" \
+    "${optional//$'\n'/ }, from Recommends: $recommends"
 
 mkdir -p "$scratch/home"
 check_plugins_load "$root/usr/lib/vst3/$name.vst3/Contents/$(basename "$(dirname "$vst3_binary")")/$name.so" \
