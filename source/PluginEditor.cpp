@@ -121,7 +121,35 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     aboutButton.onClick = [this] { showAboutBox(); };
 
     showModeOnButtons (processorRef.currentOsMode.load());
+    nameChildren();
     startTimer (kTimerIntervalMs);
+}
+
+void NorrowAudioProcessorEditor::nameChildren()
+{
+    namespace Ids = PanelLayout::Ids;
+    const std::pair<juce::Component*, const char*> children[] = {
+        {&switchOnView, Ids::switchOn},
+        {&switchOffView, Ids::switchOff},
+        {&powerLampView, Ids::powerLamp},
+        {&meterFrameView, Ids::meterFrame},
+        {&thresholdSlider, Ids::thresholdKnob},
+        {&thresholdLabel, Ids::thresholdLabel},
+        {&ratioSlider, Ids::ratioKnob},
+        {&ratioLabel, Ids::ratioLabel},
+        {&makeupSlider, Ids::makeupKnob},
+        {&makeupLabel, Ids::makeupLabel},
+        {&mixSlider, Ids::mixKnob},
+        {&mixLabel, Ids::mixLabel},
+        {&bypassButton, Ids::bypassSwitch},
+        {&normalButton, Ids::normalLamp},
+        {&hdButton, Ids::hdLamp},
+        {&hyperButton, Ids::hyperLamp},
+        {&sizeButton, Ids::sizeButton},
+        {&aboutButton, Ids::aboutButton},
+    };
+    for (const auto& [child, id] : children)
+        child->setComponentID (id);
 }
 
 NorrowAudioProcessorEditor::~NorrowAudioProcessorEditor()

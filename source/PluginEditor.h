@@ -44,6 +44,7 @@ public:
     void timerCallback() override;
 
 private:
+    void nameChildren();
     void setupLabel (juce::Label& label, const juce::String& text);
     void setupKnob (juce::Slider& slider,
                     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
