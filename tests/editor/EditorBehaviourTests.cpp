@@ -46,7 +46,7 @@ TEST (Needle, SmoothsTowardsTwiceTheMeterAndDecays)
 TEST (Needle, AngleRunsFromPlusTwentyFiveToMinusThirtySevenDegrees)
 {
     const auto degrees = [] (float v)
-    { return NorrowAudioProcessorEditor::needleAngle (v) * 180.0f / juce::MathConstants<float>::pi; };
+    { return MeterNeedle::angleFor (v) * 180.0f / juce::MathConstants<float>::pi; };
     EXPECT_NEAR (degrees (0.0f), 25.0f, 1.0e-4f);
     EXPECT_NEAR (degrees (-3.0f), 25.0f, 1.0e-4f);
     EXPECT_NEAR (degrees (10.0f), -6.0f, 1.0e-4f);
@@ -96,7 +96,7 @@ TEST (Needle, IsDrawnAtItsSizeAndPointsWhereTheAngleSays)
 
             const auto image = render (editor);
             const juce::Point<float> pivot (c.pivotX, c.pivotY);
-            const auto angle = NorrowAudioProcessorEditor::needleAngle (editor.getNeedleValue());
+            const auto angle = MeterNeedle::angleFor (editor.getNeedleValue());
             const auto length = static_cast<float> (c.height);
 
             // The visible stretch of the needle, inside the meter's window.
@@ -232,6 +232,15 @@ const WayToOneAndAHalf kWaysToOneAndAHalf[] = {
          editor->timerCallback();
          return editor;
      }},
+    {"restored by the host while the needle rests, shown on the next display refresh",
+     [] (NorrowAudioProcessor& p)
+     {
+         auto editor = std::make_unique<NorrowAudioProcessorEditor> (p);
+         editor->timerCallback(); // no signal: the needle rests at once
+         restore (p, "<PARAMETERS currentOsMode=\"1\" uiScale=\"1.5\"/>");
+         editor->displayRefreshed();
+         return editor;
+     }},
 };
 
 TEST (SizeAndMode, EveryWayToOneAndAHalfGivesTheSameWindow)
@@ -286,9 +295,11 @@ struct HostBypass
 const HostBypass kHostBypasses[] = {
     // The switch's attachment hears of it at once and clicks the switch.
     {"on the message thread", false, [] (NorrowAudioProcessorEditor&) {}},
-    // The attachment only posts a message; the window's next frame reads the parameter itself.
+    // The attachment only posts a message; the window reads the parameter itself.
     {"from a host thread, shown on the next frame", true,
      [] (NorrowAudioProcessorEditor& editor) { editor.timerCallback(); }},
+    {"from a host thread while the needle rests, shown on the next display refresh", true,
+     [] (NorrowAudioProcessorEditor& editor) { editor.displayRefreshed(); }},
 };
 
 TEST (Switch, PicturesFollowTheHostsBypass)
@@ -299,6 +310,7 @@ TEST (Switch, PicturesFollowTheHostsBypass)
         NorrowAudioProcessor processor;
         NorrowAudioProcessorEditor editor (processor);
         auto* bypass = processor.parameters.getParameter ("bypass");
+        editor.timerCallback(); // no signal: the needle rests at once
 
         for (const bool bypassed : {true, false, true})
         {

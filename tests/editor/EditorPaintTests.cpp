@@ -106,8 +106,7 @@ TEST (EditorPaint, NeedleRepaintCoversItsMoveAndStopsAtRest)
         render (editor); // the needle is drawn at rest once
         editor.timerCallback();
         EXPECT_TRUE (editor.getNeedleRepaintArea().isEmpty());
-        EXPECT_EQ (NorrowAudioProcessorEditor::needleAngle (editor.getNeedleValue()),
-                   NorrowAudioProcessorEditor::needleAngle (0.0f));
+        EXPECT_EQ (MeterNeedle::angleFor (editor.getNeedleValue()), MeterNeedle::angleFor (0.0f));
     }
 }
 } // namespace
