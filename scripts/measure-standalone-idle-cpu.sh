@@ -34,18 +34,20 @@ done
 [ -n "$window" ] || { echo "no window appeared" >&2; exit 1; }
 sleep "$settle_seconds"
 
-# One line per thread: id, CPU ticks (user + system), voluntary context switches (wake-ups), name.
+# One line per thread: id, CPU ticks (user + system), CPU time in microseconds (the scheduler's own
+# count, finer than the ticks), voluntary context switches (wake-ups), name.
 snapshot() {
     for task in /proc/"$app_pid"/task/*; do
-        local stat rest name switches
+        local stat rest name switches runtime
         stat="$(cat "$task/stat" 2>/dev/null)" || continue
         name="${stat#*(}"
         name="${name%)*}"
         rest="${stat##*) }"
         switches="$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null || echo 0)"
+        runtime="$(awk '{ printf "%d", $1 / 1000 }' "$task/schedstat" 2>/dev/null || echo 0)"
         # After the name: field 1 is the state, 12 and 13 are utime and stime.
-        awk -v id="${task##*/}" -v name="$name" -v sw="$switches" \
-            '{ printf "%s %d %d %s\n", id, $12 + $13, sw, name }' <<<"$rest"
+        awk -v id="${task##*/}" -v name="$name" -v sw="$switches" -v us="$runtime" \
+            '{ printf "%s %d %d %d %s\n", id, $12 + $13, us, sw, name }' <<<"$rest"
     done
 }
 process_ticks() {
@@ -61,13 +63,15 @@ sleep "$seconds"
 after="$(snapshot)"
 ticks_after="$(process_ticks)"
 
-echo "Standalone at rest for ${seconds} s: CPU ticks (1/$(getconf CLK_TCK) s) and wake-ups per thread"
-printf '%-24s %8s %10s\n' thread ticks wake-ups
+echo "Standalone at rest for ${seconds} s: CPU ticks (1/$(getconf CLK_TCK) s), CPU time and wake-ups per thread"
+printf '%-24s %8s %10s %10s\n' thread ticks "CPU ms" wake-ups
 # Threads that lived through the whole stretch.
-while read -r id ticks0 switches0 name0; do
+total_us=0
+while read -r id ticks0 us0 switches0 name0; do
     line="$(grep -E "^$id " <<<"$after" || true)"
     [ -n "$line" ] || continue
-    read -r _ ticks1 switches1 _ <<<"$line"
-    printf '%-24s %8d %10d\n' "$name0" $((ticks1 - ticks0)) $((switches1 - switches0))
+    read -r _ ticks1 us1 switches1 _ <<<"$line"
+    total_us=$((total_us + us1 - us0))
+    printf '%-24s %8d %10d %10d\n' "$name0" $((ticks1 - ticks0)) $(((us1 - us0) / 1000)) $((switches1 - switches0))
 done <<<"$before"
-echo "total: $((ticks_after - ticks_before)) ticks"
+echo "total: $((ticks_after - ticks_before)) ticks, $((total_us / 1000)) ms of CPU"
