@@ -20,7 +20,7 @@ fi
 # the folders that do not exist yet are the ones this install adds.
 stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
-DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" >/dev/null
+DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 
 # An earlier install's entries stay: its folders are ours, and a file it wrote that this version
 # no longer has is still ours to remove.
@@ -34,7 +34,8 @@ while IFS= read -r file; do
     entries+=("file $file")
 done < <(cd "$stage" && find . -type f -o -type l | sed 's/^\.//'; echo "$record")
 
-cmake --install "$build" --prefix "$prefix"
+# Stripped, as the Debian package is: the symbols only help a debugger.
+cmake --install "$build" --prefix "$prefix" --strip
 mkdir -p "$(dirname "$record")"
 
 # Files first, then folders deepest first: the order in which they can be removed.
@@ -51,3 +52,18 @@ Installed for $(id -un):
   Renderer:    $prefix/bin/obelon-render (man obelon-render)
 Hosts find the plug-ins at their next scan. Remove everything with scripts/uninstall-user.sh.
 DONE
+
+# The programs and their manual pages are found by name only through PATH (man finds ~/.local/share/man
+# from ~/.local/bin there).
+case ":$PATH:" in
+    *":$prefix/bin:"*) ;;
+    *)
+        cat <<NOT_ON_PATH
+
+Note: $prefix/bin is not on your PATH, so the commands obelon-render, vek-obelon-tube-compressor
+and man obelon-render are not found by name. Add it, for example with this line in ~/.profile:
+    export PATH="\$HOME/.local/bin:\$PATH"
+(Debian's ~/.profile adds it by itself at your next login, now that the folder exists.)
+NOT_ON_PATH
+        ;;
+esac

@@ -31,8 +31,13 @@ printf '#!/bin/sh\n' >"$home/.local/bin/other-tool"
 before="$(cd "$home" && find . | LC_ALL=C sort)"
 theirs="$(files_below "$home")"
 
-HOME="$home" BUILD_DIR="$build" "$repo/scripts/install-user.sh" >"$scratch/install.log" ||
+PATH="/usr/bin:/bin" HOME="$home" BUILD_DIR="$build" "$repo/scripts/install-user.sh" >"$scratch/install.log" ||
     { cat "$scratch/install.log"; fail "install-user.sh"; }
+grep -q "is not on your PATH" "$scratch/install.log" || fail "install-user.sh did not say that ~/.local/bin is not on PATH"
+for binary in "$home/.local/bin/obelon-render" "$home/.local/bin/vek-obelon-tube-compressor"; do
+    ! readelf -S "$binary" | grep -q '\.symtab' || fail "$binary is not stripped"
+done
+echo "install-user.sh: stripped binaries, and a note that ~/.local/bin is not on PATH"
 record="$home/.local/share/vek-obelon-tube-compressor/installed-files"
 expected="$( (expected_files "$home/.local" "$home/.vst3" "$home/.lv2"; echo "$theirs"; echo "$record") | LC_ALL=C sort)"
 expect_same_lists "install-user.sh" "$expected" "$(files_below "$home")"
@@ -45,7 +50,8 @@ check_renderer_runs "$home/.local/bin/obelon-render"
 check_desktop_entry "$home/.local/share/applications/com.QuenmarAudio.VEKObelonTubeCompressor.desktop"
 
 first_record="$(cat "$record")"
-HOME="$home" BUILD_DIR="$build" "$repo/scripts/install-user.sh" >/dev/null
+PATH="$home/.local/bin:$PATH" HOME="$home" BUILD_DIR="$build" "$repo/scripts/install-user.sh" >"$scratch/install.log"
+! grep -q "is not on your PATH" "$scratch/install.log" || fail "install-user.sh warns although ~/.local/bin is on PATH"
 expect_same_lists "the record after installing twice" "$first_record" "$(cat "$record")"
 
 HOME="$home" "$repo/scripts/uninstall-user.sh"
