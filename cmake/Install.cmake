@@ -10,7 +10,11 @@ include(GNUInstallDirs)
 get_target_property(OBELON_PRODUCT_NAME ObelonTubeCompressor JUCE_PRODUCT_NAME)
 get_target_property(OBELON_APP_ID ObelonTubeCompressor JUCE_BUNDLE_ID)
 get_target_property(OBELON_STANDALONE_COMMAND ObelonTubeCompressor_Standalone OUTPUT_NAME)
+get_target_property(OBELON_COMPANY ObelonTubeCompressor JUCE_COMPANY_NAME)
+get_target_property(OBELON_COMPANY_EMAIL ObelonTubeCompressor JUCE_COMPANY_EMAIL)
+get_target_property(OBELON_COMPANY_WEBSITE ObelonTubeCompressor JUCE_COMPANY_WEBSITE)
 set(OBELON_PACKAGE_NAME ${OBELON_STANDALONE_COMMAND})
+include(cmake/ReleaseInfo.cmake)
 
 # ---------------------------------------------------------------------------------------------
 # The plug-in bundles are folders that JUCE assembles after linking. Which folder the hosts search
@@ -75,12 +79,15 @@ function(obelon_install_compressed source destination)
     set_property(GLOBAL APPEND PROPERTY OBELON_COMPRESSED_FILES "${compressed}")
 endfunction()
 
+# The manual pages' headers carry the release's version and month.
 set(OBELON_MANUAL_PAGES packaging/${OBELON_STANDALONE_COMMAND}.1)
 if(TARGET obelon-render)
     list(APPEND OBELON_MANUAL_PAGES packaging/obelon-render.1)
 endif()
 foreach(page IN LISTS OBELON_MANUAL_PAGES)
-    obelon_install_compressed("${CMAKE_CURRENT_SOURCE_DIR}/${page}" ${CMAKE_INSTALL_MANDIR}/man1)
+    cmake_path(GET page FILENAME name)
+    configure_file(${page} "${CMAKE_CURRENT_BINARY_DIR}/packaging/man/${name}" @ONLY)
+    obelon_install_compressed("${CMAKE_CURRENT_BINARY_DIR}/packaging/man/${name}" ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
 set(OBELON_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${OBELON_PACKAGE_NAME})
