@@ -1,6 +1,7 @@
 # The installed and packaged copies, checked from the outside as a user's machine would see them:
 # the tree, lv2info and JUCE's hosts (ObelonHostTests) loading the installed plug-ins, the
-# installed renderer, the desktop entry, the removal, and lintian on the package. Label "install".
+# installed renderer, the desktop entry and AppStream metainfo, the removal, and lintian on the
+# package. Label "install".
 set(OBELON_INSTALL_CHECK_ARGUMENTS
     "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_BINARY_DIR}" "$<TARGET_FILE:ObelonHostTests>"
     "$<TARGET_FILE:ObelonTubeCompressor_VST3>" "$<TARGET_FILE:ObelonTubeCompressor_LV2>" "${OBELON_LV2_URI}")

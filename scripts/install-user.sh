@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what scripts/build-plugin.sh built, for the current user and without root: the plug-ins
 # into ~/.vst3 and ~/.lv2, the Standalone application and obelon-render into ~/.local/bin, the
-# menu entry, icons and manual pages under ~/.local/share. It writes down every file and folder it
-# adds, so that scripts/uninstall-user.sh removes exactly those. Running it again updates the
-# installed copy. BUILD_DIR chooses the build folder (default build-release).
+# menu entry, icons, AppStream metainfo and manual pages under ~/.local/share. It writes down
+# every file and folder it adds, so that scripts/uninstall-user.sh removes exactly those. Running
+# it again updates the installed copy. BUILD_DIR chooses the build folder (default build-release).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -3,8 +3,8 @@
 #  - into a system-style prefix: the tree holds exactly the expected files, under lib/vst3 and lib/lv2;
 #  - scripts/install-user.sh for a user whose home already holds other plug-ins and programs: the
 #    tree, lv2info and JUCE's hosts loading the installed plug-ins, the installed renderer, the
-#    desktop entry; a second run changes nothing; scripts/uninstall-user.sh then leaves the home
-#    folder exactly as it was.
+#    desktop entry and AppStream metainfo; a second run changes nothing; scripts/uninstall-user.sh
+#    then leaves the home folder exactly as it was.
 # Usage: check-install.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI>
 set -euo pipefail
 
@@ -42,7 +42,7 @@ check_hosts_follow_the_variables
 check_plugins_load "$home/.vst3/$name.vst3/Contents/$(basename "$(dirname "$vst3_binary")")/$name.so" \
     "$home/.lv2/$name.lv2/$(basename "$lv2_binary")" "$home"
 check_renderer_runs "$home/.local/bin/obelon-render"
-check_desktop_entry "$home/.local/share/applications/com.QuenmarAudio.VEKObelonTubeCompressor.desktop"
+check_desktop_files "$home/.local"
 
 first_record="$(cat "$record")"
 HOME="$home" BUILD_DIR="$build" "$repo/scripts/install-user.sh" >/dev/null

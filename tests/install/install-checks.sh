@@ -4,6 +4,9 @@
 # these variables: repo (the source folder), host_tests (ObelonHostTests), vst3_binary and
 # lv2_binary (the built plug-ins), uri (the LV2 URI), scratch (an empty temporary folder).
 
+# The Standalone's ID on the desktop: its menu entry, icons and AppStream metainfo carry it.
+app_id=com.quenmaraudio.VEKObelonTubeCompressor
+
 fail() {
     echo "FAIL: $*"
     exit 1
@@ -27,13 +30,14 @@ expected_files() {
     {
         (cd "$(dirname "$vst3_bundle")" && find "$(basename "$vst3_bundle")" -type f) | sed "s|^|$vst3_folder/|"
         (cd "$(dirname "$lv2_bundle")" && find "$(basename "$lv2_bundle")" -type f) | sed "s|^|$lv2_folder/|"
-        local app=com.QuenmarAudio.VEKObelonTubeCompressor size
+        local size
         echo "$prefix/bin/obelon-render"
         echo "$prefix/bin/vek-obelon-tube-compressor"
-        echo "$prefix/share/applications/$app.desktop"
+        echo "$prefix/share/applications/$app_id.desktop"
         for size in 16 24 32 48 64 128 256; do
-            echo "$prefix/share/icons/hicolor/${size}x$size/apps/$app.png"
+            echo "$prefix/share/icons/hicolor/${size}x$size/apps/$app_id.png"
         done
+        echo "$prefix/share/metainfo/$app_id.metainfo.xml"
         echo "$prefix/share/man/man1/obelon-render.1.gz"
         echo "$prefix/share/man/man1/vek-obelon-tube-compressor.1.gz"
         echo "$prefix/share/doc/vek-obelon-tube-compressor/changelog.gz"
@@ -89,7 +93,13 @@ check_renderer_runs() {
     rm -rf "$work"
 }
 
-check_desktop_entry() { # <.desktop file>
-    desktop-file-validate "$1" || fail "desktop-file-validate: $1"
-    echo "desktop-file-validate: $(basename "$1") passes"
+# The menu entry and the AppStream metainfo that software centres read, installed under
+# <prefix>: each valid, and the metainfo's launchable the menu entry installed beside it.
+check_desktop_files() { # <prefix>
+    local desktop="$1/share/applications/$app_id.desktop" metainfo="$1/share/metainfo/$app_id.metainfo.xml"
+    desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
+    echo "desktop-file-validate: $(basename "$desktop") passes"
+    appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate: $metainfo"
+    appstreamcli validate-tree --no-net "$1" || fail "appstreamcli validate-tree: $1"
+    echo "appstreamcli validate and validate-tree: $(basename "$metainfo") passes"
 }
