@@ -11,7 +11,7 @@ packages=(
     lilv-utils sordi
     xvfb x11-utils xdotool imagemagick
     libx11-6 libxext6 libxcursor1 libxinerama1 libxrandr2 libxss1 file
-    dpkg-dev lintian desktop-file-utils appstream
+    dpkg-dev lintian desktop-file-utils appstream libxml2-utils
 )
 
 missing=()

@@ -2,7 +2,8 @@
 # Shared by the install and package checks: what an installed copy must hold, and the checks that
 # hosts load it and the renderer runs from it. Sourced; the caller sets `set -euo pipefail`, and
 # these variables: repo (the source folder), host_tests (ObelonHostTests), vst3_binary and
-# lv2_binary (the built plug-ins), uri (the LV2 URI), scratch (an empty temporary folder).
+# lv2_binary (the built plug-ins), uri (the LV2 URI), version (the project's), scratch (an empty
+# temporary folder).
 
 # The Standalone's ID on the desktop: its menu entry, icons and AppStream metainfo carry it.
 app_id=com.quenmaraudio.VEKObelonTubeCompressor
@@ -60,7 +61,7 @@ check_plugins_load() {
     lv2_folder="$(dirname "$(dirname "$lv2")")"
 
     local lilv
-    lilv="$("$repo/scripts/check-lv2-bundle.sh" "$lv2_folder" "$uri")" || { echo "$lilv"; fail "lv2info"; }
+    lilv="$("$repo/scripts/check-lv2-bundle.sh" "$lv2_folder" "$uri" "$version")" || { echo "$lilv"; fail "lv2info"; }
     local bundle
     bundle="$(sed -n 's|^\tBundle: *file://||p' <<<"$lilv" | sed 's/%20/ /g')"
     [ "$bundle" = "$(dirname "$lv2")/" ] || fail "lv2info read $bundle, not the installed bundle"
