@@ -57,8 +57,8 @@ missing=0
 added=0
 while IFS= read -r file; do
     comment="$(comment_of "$file")"
-    [ -n "$comment" ] || continue
     path="$root/$file"
+    if [ -z "$comment" ] || [ -L "$path" ]; then continue; fi
     line="$comment SPDX-License-Identifier: $licence"
     before="$(lines_before "$path")"
     [ "$(sed -n "$((before + 1))p" "$path")" = "$line" ] && continue
@@ -66,15 +66,16 @@ while IFS= read -r file; do
     if $check; then
         echo "$file: line $((before + 1)) is not '$line'"
         missing=$((missing + 1))
-    elif ! head -n "$kHeaderLines" "$path" | grep -q "SPDX-License-Identifier:"; then
-        # Written in place, so that the file keeps its permissions.
-        content="$(
+    elif ! grep -Eq "^(//|#) ?SPDX-License-Identifier:" <<<"$(head -n "$kHeaderLines" "$path")"; then
+        # A new file renamed over the old one: bash goes on reading this very script from the old.
+        new="$(mktemp "$path.XXXXXX")"
+        {
             head -n "$before" "$path"
             echo "$line"
             tail -n "+$((before + 1))" "$path"
-            echo x
-        )"
-        printf '%s' "${content%x}" >"$path"
+        } >"$new"
+        chmod --reference="$path" "$new"
+        mv "$new" "$path"
         added=$((added + 1))
     else
         echo "$file: names another SPDX identifier, or names it elsewhere: left for a person to settle" >&2
