@@ -80,7 +80,7 @@ if HOME="$scratch/home" OBELON_VST3_BINARY="$vst3" "$host_tests" --gtest_brief=1
     compare "VST3, scanned by JUCE's host" "$version"
 else
     cat "$scratch/vst3.log"
-    compare "VST3, scanned by JUCE's host" "$(sed -n '/description.version/{n;s/^ *Which is: "\(.*\)"$/\1/p}' "$scratch/vst3.log")"
+    compare "VST3, scanned by JUCE's host" "$(sed -n '/^ *description.version$/{n;s/^ *Which is: //p}' "$scratch/vst3.log")"
 fi
 
 # The renderer's --version came later than the rest: a renderer whose --help does not offer it yet
