@@ -44,8 +44,10 @@ obelon_link_shared_code(ObelonReferenceRender)
 add_executable(ObelonHostTests
     tests/TestMain.cpp
     tests/hosts/RealHostTests.cpp)
+# The version the plug-ins must report, the project's (the VersionsAgree test runs the check).
 target_compile_definitions(ObelonHostTests PRIVATE
-    OBELON_REFERENCE_RENDER="$<TARGET_FILE:ObelonReferenceRender>")
+    OBELON_REFERENCE_RENDER="$<TARGET_FILE:ObelonReferenceRender>"
+    OBELON_PROJECT_VERSION="${PROJECT_VERSION}")
 target_link_libraries(ObelonHostTests PRIVATE ObelonHosting GTest::gtest)
 obelon_enable_warnings(ObelonHostTests)
 # No JUCE_LOG_ASSERTIONS here, unlike the plug-in's own tests: JUCE's VST3 wrapper on Linux sends

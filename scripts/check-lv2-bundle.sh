@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Reads the built LV2 bundle with Debian's lilv tools, as an LV2 host would.
-# Usage: check-lv2-bundle.sh <folder holding the .lv2 bundle> <plug-in URI>
+# Usage: check-lv2-bundle.sh <folder holding the .lv2 bundle> <plug-in URI> <version (major.minor.micro)>
 set -euo pipefail
 
 export LV2_PATH="$1"
 uri="$2"
+version="$3"
 
 lv2ls | grep -Fxq "$uri" || { echo "lv2ls does not list $uri"; lv2ls; exit 1; }
 info="$(lv2info "$uri")"
@@ -34,12 +35,23 @@ expect_triple() {
     grep -Fq -- "$1" <<<"$triples" || { echo "dsp.ttl lacks: $1"; exit 1; }
 }
 
-# Version 1.0.0: the release's revision text, and LV2's minor and micro version numbers.
+# The version: the release's revision text, and LV2's minor and micro version numbers, which JUCE
+# takes from the version's last two parts (an LV2 plug-in's major version is its URI). Hosts may
+# read the numbers from either file of the bundle, so every statement of them must agree.
+[[ "$version" =~ ^[0-9]+\.([0-9]+)\.([0-9]+)$ ]] || { echo "version $version is not major.minor.micro"; exit 1; }
+expected="$version ${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
 release="$(sed -n "s|^<$uri> <http://usefulinc.com/ns/doap#release> \\(_:[^ ]*\\) \\.$|\\1|p" <<<"$triples")"
 [ -n "$release" ] || { echo "dsp.ttl has no doap:release for $uri"; exit 1; }
-expect_triple "$release <http://usefulinc.com/ns/doap#revision> \"1.0.0\" ."
-expect_triple "<$uri> <${lv2}minorVersion> \"0\"^^"
-expect_triple "<$uri> <${lv2}microVersion> \"0\"^^"
+manifest="$(sordi -o ntriples "${bundle}manifest.ttl" "file://${bundle// /%20}manifest.ttl")"
+values() { # <triples> <subject> <predicate>: the literal values, different ones joined by '/'
+    sed -n "s|^$2 <$3> \"\\([^\"]*\\)\".*|\\1|p" <<<"$1" | sort -u | paste -sd /
+}
+found="$(values "$triples" "$release" http://usefulinc.com/ns/doap#revision)"
+for number in minorVersion microVersion; do
+    found+=" $(values "$triples"$'\n'"$manifest" "<$uri>" "$lv2$number")"
+done
+echo "Version:     doap:revision, lv2:minorVersion, lv2:microVersion: $found"
+[ "$found" = "$expected" ] || { echo "the bundle's version is $found, not $expected"; exit 1; }
 writable="$(grep -c "^<$uri> <http://lv2plug.in/ns/ext/patch#writable> " <<<"$triples" || true)"
 [ "$writable" -eq 8 ] || { echo "expected 8 writable parameters, found $writable"; exit 1; }
 

@@ -12,7 +12,7 @@ packages=(
     libjack-jackd2-dev jackd2
     xvfb x11-utils xdotool imagemagick
     libx11-6 libxext6 libxcursor1 libxinerama1 libxrandr2 libxss1 file
-    dpkg-dev lintian desktop-file-utils qemu-user
+    dpkg-dev lintian desktop-file-utils appstream libxml2-utils qemu-user
 )
 
 missing=()

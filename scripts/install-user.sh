@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what scripts/build-plugin.sh built, for the current user and without root: the plug-ins
 # into ~/.vst3 and ~/.lv2, the Standalone application and obelon-render into ~/.local/bin, the
-# menu entry, icons and manual pages under ~/.local/share. It writes down every file and folder it
-# adds, so that scripts/uninstall-user.sh removes exactly those. Running it again updates the
-# installed copy. BUILD_DIR chooses the build folder (default build-release).
+# menu entry, icons, AppStream metainfo and manual pages under ~/.local/share. It writes down
+# every file and folder it adds, so that scripts/uninstall-user.sh removes exactly those. Running
+# it again updates the installed copy. BUILD_DIR chooses the build folder (default build-release).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -22,21 +22,33 @@ stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
 DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 
-# An earlier install's entries stay: its folders are ours, and a file it wrote that this version
-# no longer has is still ours to remove.
+# An earlier install's folders stay ours, to go once empty.
 previous=()
 [ -f "$record" ] && mapfile -t previous <"$record"
-entries=("${previous[@]}")
+entries=()
+for entry in "${previous[@]}"; do
+    [[ "$entry" == folder\ * ]] && entries+=("$entry")
+done
 while IFS= read -r folder; do
     [ -d "$folder" ] || entries+=("folder $folder")
 done < <(cd "$stage" && find . -mindepth 1 -type d | sed 's/^\.//'; dirname "$record")
+declare -A writes
 while IFS= read -r file; do
     entries+=("file $file")
+    writes["$file"]=1
 done < <(cd "$stage" && find . -type f -o -type l | sed 's/^\.//'; echo "$record")
 
 # Stripped, as the Debian package is: the symbols only help a debugger.
 cmake --install "$build" --prefix "$prefix" --strip
 mkdir -p "$(dirname "$record")"
+
+# A file an earlier install wrote that this one does not (renamed since, say) is ours and goes:
+# left, it would show the earlier version's menu entry beside this one's.
+for entry in "${previous[@]}"; do
+    if [[ "$entry" == file\ * ]] && [ -z "${writes["${entry#file }"]:-}" ]; then
+        rm -f -- "${entry#file }"
+    fi
+done
 
 # Files first, then folders deepest first: the order in which they can be removed.
 printf '%s\n' "${entries[@]}" | sort -u | { grep '^file ' || true; } >"$record.new"

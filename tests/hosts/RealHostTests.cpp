@@ -110,7 +110,7 @@ TEST (Vst3Host, ScanFindsTheProductWithItsCodesVersionAndCategory)
     EXPECT_EQ (description.pluginFormatName, "VST3");
     EXPECT_EQ (description.name, kName);
     EXPECT_EQ (description.manufacturerName, kManufacturer);
-    EXPECT_EQ (description.version, "1.0.0");
+    EXPECT_EQ (description.version, juce::String (OBELON_PROJECT_VERSION));
     EXPECT_EQ (description.category, "Fx|Dynamics");
     EXPECT_FALSE (description.isInstrument);
 

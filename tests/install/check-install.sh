@@ -3,12 +3,13 @@
 #  - into a system-style prefix: the tree holds exactly the expected files, under lib/vst3 and lib/lv2;
 #  - scripts/install-user.sh for a user whose home already holds other plug-ins and programs: the
 #    tree, lv2info and JUCE's hosts loading the installed plug-ins, the installed renderer, the
-#    desktop entry; a second run changes nothing; scripts/uninstall-user.sh then leaves the home
+#    desktop entry and AppStream metainfo; a second run changes nothing but remove a file an
+#    earlier version wrote and this one does not; scripts/uninstall-user.sh then leaves the home
 #    folder exactly as it was.
-# Usage: check-install.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI>
+# Usage: check-install.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI> <version>
 set -euo pipefail
 
-repo="$1" build="$2" host_tests="$3" vst3_binary="$4" lv2_binary="$5" uri="$6"
+repo="$1" build="$2" host_tests="$3" vst3_binary="$4" lv2_binary="$5" uri="$6" version="$7"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 source "$repo/tests/install/install-checks.sh"
@@ -47,12 +48,19 @@ check_hosts_follow_the_variables
 check_plugins_load "$home/.vst3/$name.vst3/Contents/$(basename "$(dirname "$vst3_binary")")/$name.so" \
     "$home/.lv2/$name.lv2/$(basename "$lv2_binary")" "$home"
 check_renderer_runs "$home/.local/bin/obelon-render"
-check_desktop_entry "$home/.local/share/applications/com.QuenmarAudio.VEKObelonTubeCompressor.desktop"
+check_desktop_files "$home/.local"
 
+# A second run changes nothing, except that a file an earlier version wrote and this one does not
+# (the menu entry under its former name) goes.
 first_record="$(cat "$record")"
+earlier="$home/.local/share/applications/com.QuenmarAudio.VEKObelonTubeCompressor.desktop"
+cp "$home/.local/share/applications/$app_id.desktop" "$earlier"
+echo "file $earlier" >>"$record"
 PATH="$home/.local/bin:$PATH" HOME="$home" BUILD_DIR="$build" "$repo/scripts/install-user.sh" >"$scratch/install.log"
 ! grep -q "is not on your PATH" "$scratch/install.log" || fail "install-user.sh warns although ~/.local/bin is on PATH"
+[ ! -e "$earlier" ] || fail "install-user.sh left an earlier install's $(basename "$earlier")"
 expect_same_lists "the record after installing twice" "$first_record" "$(cat "$record")"
+echo "install-user.sh again: the same files, and an earlier install's former menu entry removed"
 
 HOME="$home" "$repo/scripts/uninstall-user.sh"
 expect_same_lists "the home folder after uninstall-user.sh" "$before" "$(cd "$home" && find . | LC_ALL=C sort)"

@@ -2,7 +2,8 @@
 # The Debian package, checked from the outside: cpack builds it; dpkg-deb lists exactly the
 # expected files under /usr and a version, maintainer and dependencies (worked out from the
 # binaries); unpacked into a temporary folder, lv2info and JUCE's hosts load its plug-ins and its
-# renderer runs; its desktop entry validates; lintian reports no errors.
+# renderer runs; its desktop entry and AppStream metainfo validate; lintian reports no errors and
+# no warnings.
 # The optional libraries (cmake/Packaging.cmake; separated by spaces or semicolons) are those the
 # programs open only when a feature is used: their packages must be recommended, not depended on.
 # Usage: check-package.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI> <version> [<optional libraries>]
@@ -74,8 +75,8 @@ mkdir -p "$scratch/home"
 check_plugins_load "$root/usr/lib/vst3/$name.vst3/Contents/$(basename "$(dirname "$vst3_binary")")/$name.so" \
     "$root/usr/lib/lv2/$name.lv2/$(basename "$lv2_binary")" "$scratch/home"
 check_renderer_runs "$root/usr/bin/obelon-render"
-check_desktop_entry "$root/usr/share/applications/com.QuenmarAudio.VEKObelonTubeCompressor.desktop"
+check_desktop_files "$root/usr"
 
-lintian --fail-on error --display-level '>=warning' "$deb" | tee "$scratch/lintian.log" ||
-    fail "lintian reports errors"
-echo "lintian: no errors"
+lintian --fail-on error,warning --display-level '>=warning' "$deb" | tee "$scratch/lintian.log" ||
+    fail "lintian reports errors or warnings"
+echo "lintian: no errors, no warnings"

@@ -2,7 +2,11 @@
 # Shared by the install and package checks: what an installed copy must hold, and the checks that
 # hosts load it and the renderer runs from it. Sourced; the caller sets `set -euo pipefail`, and
 # these variables: repo (the source folder), host_tests (ObelonHostTests), vst3_binary and
-# lv2_binary (the built plug-ins), uri (the LV2 URI), scratch (an empty temporary folder).
+# lv2_binary (the built plug-ins), uri (the LV2 URI), version (the project's), scratch (an empty
+# temporary folder).
+
+# The Standalone's ID on the desktop: its menu entry, icons and AppStream metainfo carry it.
+app_id=com.quenmaraudio.VEKObelonTubeCompressor
 
 fail() {
     echo "FAIL: $*"
@@ -27,13 +31,14 @@ expected_files() {
     {
         (cd "$(dirname "$vst3_bundle")" && find "$(basename "$vst3_bundle")" -type f) | sed "s|^|$vst3_folder/|"
         (cd "$(dirname "$lv2_bundle")" && find "$(basename "$lv2_bundle")" -type f) | sed "s|^|$lv2_folder/|"
-        local app=com.QuenmarAudio.VEKObelonTubeCompressor size
+        local size
         echo "$prefix/bin/obelon-render"
         echo "$prefix/bin/vek-obelon-tube-compressor"
-        echo "$prefix/share/applications/$app.desktop"
+        echo "$prefix/share/applications/$app_id.desktop"
         for size in 16 24 32 48 64 128 256; do
-            echo "$prefix/share/icons/hicolor/${size}x$size/apps/$app.png"
+            echo "$prefix/share/icons/hicolor/${size}x$size/apps/$app_id.png"
         done
+        echo "$prefix/share/metainfo/$app_id.metainfo.xml"
         echo "$prefix/share/man/man1/obelon-render.1.gz"
         echo "$prefix/share/man/man1/vek-obelon-tube-compressor.1.gz"
         echo "$prefix/share/doc/vek-obelon-tube-compressor/changelog.gz"
@@ -56,7 +61,7 @@ check_plugins_load() {
     lv2_folder="$(dirname "$(dirname "$lv2")")"
 
     local lilv
-    lilv="$("$repo/scripts/check-lv2-bundle.sh" "$lv2_folder" "$uri")" || { echo "$lilv"; fail "lv2info"; }
+    lilv="$("$repo/scripts/check-lv2-bundle.sh" "$lv2_folder" "$uri" "$version")" || { echo "$lilv"; fail "lv2info"; }
     local bundle
     bundle="$(sed -n 's|^\tBundle: *file://||p' <<<"$lilv" | sed 's/%20/ /g')"
     [ "$bundle" = "$(dirname "$lv2")/" ] || fail "lv2info read $bundle, not the installed bundle"
@@ -89,7 +94,13 @@ check_renderer_runs() {
     rm -rf "$work"
 }
 
-check_desktop_entry() { # <.desktop file>
-    desktop-file-validate "$1" || fail "desktop-file-validate: $1"
-    echo "desktop-file-validate: $(basename "$1") passes"
+# The menu entry and the AppStream metainfo that software centres read, installed under
+# <prefix>: each valid, and the metainfo's launchable the menu entry installed beside it.
+check_desktop_files() { # <prefix>
+    local desktop="$1/share/applications/$app_id.desktop" metainfo="$1/share/metainfo/$app_id.metainfo.xml"
+    desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
+    echo "desktop-file-validate: $(basename "$desktop") passes"
+    appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate: $metainfo"
+    appstreamcli validate-tree --no-net "$1" || fail "appstreamcli validate-tree: $1"
+    echo "appstreamcli validate and validate-tree: $(basename "$metainfo") passes"
 }
