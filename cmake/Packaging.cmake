@@ -1,4 +1,4 @@
-# The Debian package: `cpack -G DEB` in a Release build folder (scripts/build-package.sh does it).
+# The Debian package: `cpack` in a Release build folder (the README shows it; DebianPackage tests it).
 # It installs what cmake/Install.cmake installs, under /usr; dpkg-shlibdeps works out the
 # dependencies from the binaries.
 # The company's names come from cmake/Install.cmake, and cmake/ReleaseInfo.cmake has checked that
