@@ -52,7 +52,8 @@ if(OBELON_BUILD_TESTS)
     target_include_directories(ObelonRenderTests PRIVATE tests tests/render)
     target_compile_definitions(ObelonRenderTests PRIVATE
         OBELON_RENDER_EXECUTABLE="$<TARGET_FILE:obelon-render>"
-        OBELON_INTERRUPTION_PROBE="$<TARGET_FILE:obelon-interruption-probe>")
+        OBELON_INTERRUPTION_PROBE="$<TARGET_FILE:obelon-interruption-probe>"
+        OBELON_STATE_CORPUS="${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/corpus/ObelonStateFuzzer")
     add_dependencies(ObelonRenderTests obelon-render obelon-interruption-probe)
     target_link_libraries(ObelonRenderTests PRIVATE ObelonRenderCore GTest::gtest)
     obelon_link_shared_code(ObelonRenderTests)
