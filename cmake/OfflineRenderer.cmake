@@ -48,7 +48,8 @@ if(OBELON_BUILD_TESTS)
         tests/render/NonFiniteOutputTests.cpp
         tests/render/InterruptionTests.cpp
         tests/render/BatchRenderTests.cpp
-        tests/render/RenderPlotTests.cpp)
+        tests/render/RenderPlotTests.cpp
+        tests/render/FileNameTextTests.cpp)
     target_include_directories(ObelonRenderTests PRIVATE tests tests/render)
     target_compile_definitions(ObelonRenderTests PRIVATE
         OBELON_RENDER_EXECUTABLE="$<TARGET_FILE:obelon-render>"

@@ -45,11 +45,11 @@ BatchOutcome renderBatch (const std::vector<FileJob>& jobs, const ProcessorSetti
                 if (error.exitCode == ExitCodes::interrupted)
                     interrupted = true;
                 else
-                    progress.failed (i, name, error.what());
+                    progress.failed (i, name, error.message);
             }
             catch (const std::exception& error)
             {
-                progress.failed (i, name, error.what());
+                progress.failed (i, name, juce::String::fromUTF8 (error.what()));
             }
         }
     };

@@ -79,6 +79,14 @@ bool isFlag (const OptionWord& option, const char* name)
 }
 } // namespace
 
+juce::StringArray readArguments (int argc, const char* const* argv)
+{
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+    return arguments;
+}
+
 RenderOptions parseCommandLine (const juce::StringArray& arguments)
 {
     RenderOptions options;

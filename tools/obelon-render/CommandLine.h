@@ -28,6 +28,10 @@ struct RenderOptions
     bool showHelp = false;
 };
 
+// The words after the program's name. Linux hands them over as bytes, which are UTF-8 text: a
+// name with an accent must reach the file system with the bytes it was typed with.
+juce::StringArray readArguments (int argc, const char* const* argv);
+
 // Throws ToolError (usage) for a missing value, a --jobs value that is not a positive whole number,
 // and --plot FILE with several inputs.
 RenderOptions parseCommandLine (const juce::StringArray& arguments);

@@ -108,11 +108,11 @@ int main (int argc, char* argv[])
 
     try
     {
-        return run (juce::StringArray (argv + 1, argc - 1));
+        return run (readArguments (argc, argv));
     }
     catch (const ToolError& error)
     {
-        printError (error.what());
+        printError (error.message);
         return error.exitCode;
     }
 }
