@@ -4,12 +4,16 @@
 # FLAC format (cmake/FlacFormat.cmake), which the plug-ins leave out.
 add_library(ObelonRenderCore STATIC
     tools/obelon-render/CommandLine.cpp
+    tools/obelon-render/OutsideText.cpp
+    tools/obelon-render/SymbolicLinks.cpp
     tools/obelon-render/ParameterSettings.cpp
     tools/obelon-render/OversamplingModeNames.cpp
     tools/obelon-render/ProcessorSetup.cpp
     tools/obelon-render/ShortReadCounter.cpp
     tools/obelon-render/AudioFileIO.cpp
     tools/obelon-render/WavChunks.cpp
+    tools/obelon-render/AiffChunks.cpp
+    tools/obelon-render/HiddenChunksStream.cpp
     tools/obelon-render/PendingFile.cpp
     tools/obelon-render/OutputPaths.cpp
     tools/obelon-render/DemoSignal.cpp
@@ -49,7 +53,8 @@ if(OBELON_BUILD_TESTS)
         tests/render/InterruptionTests.cpp
         tests/render/BatchRenderTests.cpp
         tests/render/RenderPlotTests.cpp
-        tests/render/FileNameTextTests.cpp)
+        tests/render/FileNameTextTests.cpp
+        tests/render/MetadataTextTests.cpp)
     target_include_directories(ObelonRenderTests PRIVATE tests tests/render)
     target_compile_definitions(ObelonRenderTests PRIVATE
         OBELON_RENDER_EXECUTABLE="$<TARGET_FILE:obelon-render>"

@@ -1,5 +1,7 @@
 #include "AudioFileIO.h"
 
+#include "AiffChunks.h"
+#include "HiddenChunksStream.h"
 #include "JuceCompat.h"
 #include "OutputPaths.h"
 #include "ShortReadCounter.h"
@@ -42,11 +44,18 @@ AudioInput::AudioInput (const juce::File& fileToRead)
     if (stream->failedToOpen())
         throw ToolError::file ("cannot read " + quoted (file) + ": " + stream->getStatus().getErrorMessage());
 
-    if (const auto damage = WavChunks::findDamagedChunk (*stream); damage.isNotEmpty())
-        throw ToolError::file ("cannot read " + quoted (file) + ": " + damage);
+    auto chunks = WavChunks::inspect (*stream);
+    if (!chunks.recognised)
+    {
+        stream->setPosition (0);
+        chunks = AiffChunks::inspect (*stream);
+    }
+    if (chunks.damage.isNotEmpty())
+        throw ToolError::file ("cannot read " + quoted (file) + ": " + chunks.damage);
     stream->setPosition (0);
 
-    auto counted = std::make_unique<ShortReadCounter> (std::move (stream));
+    auto hidden = std::make_unique<HiddenChunksStream> (std::move (stream), std::move (chunks.hiddenIds));
+    auto counted = std::make_unique<ShortReadCounter> (std::move (hidden));
     counter = counted.get();
 
     juce::AudioFormatManager formats;

@@ -17,7 +17,7 @@ class ShortReadCounter;
 
 // A mono or stereo WAV, AIFF or FLAC file, recognised by its content, read with the checks that
 // JUCE's readers leave out: they report success for samples they could not read and hand out
-// silence in their place.
+// silence in their place. The reader sees none of the file's metadata (see MetadataChunks.h).
 class AudioInput
 {
 public:

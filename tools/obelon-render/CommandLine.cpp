@@ -1,6 +1,9 @@
 #include "CommandLine.h"
 
+#include "OutsideText.h"
 #include "ToolError.h"
+
+#include <cstring>
 
 namespace
 {
@@ -83,7 +86,16 @@ juce::StringArray readArguments (int argc, const char* const* argv)
 {
     juce::StringArray arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
+    {
+        const auto size = std::strlen (argv[i]);
+        const auto text = OutsideText::decode (argv[i], size);
+        if (!text.has_value())
+            throw ToolError::usage (
+                "argument " + juce::String (i) + " ('" + OutsideText::escaped (argv[i], size) +
+                "') is not UTF-8 text, which every name and value must be (convmv renames "
+                "files named in another encoding)");
+        arguments.add (*text);
+    }
     return arguments;
 }
 

@@ -29,7 +29,8 @@ struct RenderOptions
 };
 
 // The words after the program's name. Linux hands them over as bytes, which are UTF-8 text: a
-// name with an accent must reach the file system with the bytes it was typed with.
+// name with an accent must reach the file system with the bytes it was typed with. Throws
+// ToolError (usage) for a word that is not well-formed UTF-8.
 juce::StringArray readArguments (int argc, const char* const* argv);
 
 // Throws ToolError (usage) for a missing value, a --jobs value that is not a positive whole number,

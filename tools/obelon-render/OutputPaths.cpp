@@ -1,8 +1,13 @@
 #include "OutputPaths.h"
 
+#include "OutsideText.h"
 #include "ToolError.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -68,9 +73,31 @@ void checkDistinct (const std::vector<Written>& written, const juce::Array<juce:
 }
 } // namespace
 
+juce::File OutputPaths::currentFolder()
+{
+    std::vector<char> path (PATH_MAX);
+    while (getcwd (path.data(), path.size()) == nullptr)
+    {
+        if (errno != ERANGE)
+            throw ToolError::file ("cannot tell the current folder: " +
+                                   juce::String::fromUTF8 (std::strerror (errno)));
+        path.resize (path.size() * 2);
+    }
+
+    const auto length = std::strlen (path.data());
+    const auto text = OutsideText::decode (path.data(), length);
+    if (!text.has_value())
+        throw ToolError::file ("the current folder's path is not UTF-8 text ('" +
+                               OutsideText::escaped (path.data(), length) +
+                               "'); name the files by their full paths");
+    return juce::File (*text);
+}
+
 juce::File OutputPaths::resolve (const juce::String& path)
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    if (juce::File::isAbsolutePath (path))
+        return juce::File (path);
+    return currentFolder().getChildFile (path);
 }
 
 std::vector<FileJob> OutputPaths::planJobs (const RenderOptions& options, const juce::File& savedState)

@@ -18,7 +18,12 @@ inline constexpr const char* renderedSuffix = "-obelon.wav";
 // --plot without a name: the picture goes beside the output, "song-obelon.png".
 inline constexpr const char* pictureExtension = ".png";
 
-// A path as typed, relative to the current folder.
+// The current folder, read with getcwd and checked to be UTF-8 (juce::File's own reading is not).
+// Throws ToolError (file) when it cannot be read or is not UTF-8.
+juce::File currentFolder();
+
+// A path as typed, relative to the current folder. Throws as currentFolder() does for a relative
+// path.
 juce::File resolve (const juce::String& path);
 
 // One job per input (or one for the demo). A single input renders to -o or beside itself; with
