@@ -11,6 +11,7 @@ add_library(ObelonRenderCore STATIC
     tools/obelon-render/ProcessorSetup.cpp
     tools/obelon-render/ShortReadCounter.cpp
     tools/obelon-render/AudioFileIO.cpp
+    tools/obelon-render/FlacIntegrity.cpp
     tools/obelon-render/WavChunks.cpp
     tools/obelon-render/AiffChunks.cpp
     tools/obelon-render/HiddenChunksStream.cpp
@@ -29,7 +30,14 @@ add_library(ObelonRenderCore STATIC
     tools/obelon-render/Interruption.cpp)
 target_include_directories(ObelonRenderCore PUBLIC tools/obelon-render)
 find_package(Threads REQUIRED)
-target_link_libraries(ObelonRenderCore PUBLIC Threads::Threads ObelonFlacFormat)
+# libFLAC's own decoder checks a FLAC file's length and MD5 (FlacIntegrity), with either JUCE: a
+# JUCE source tree compiles a FLAC of its own inside JUCE's namespace, beside which the system's
+# library links without a clash.
+if(NOT TARGET PkgConfig::FLAC)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(FLAC REQUIRED IMPORTED_TARGET flac)
+endif()
+target_link_libraries(ObelonRenderCore PUBLIC Threads::Threads ObelonFlacFormat PkgConfig::FLAC)
 obelon_link_shared_code(ObelonRenderCore)
 
 add_executable(obelon-render tools/obelon-render/Main.cpp)
@@ -54,7 +62,8 @@ if(OBELON_BUILD_TESTS)
         tests/render/BatchRenderTests.cpp
         tests/render/RenderPlotTests.cpp
         tests/render/FileNameTextTests.cpp
-        tests/render/MetadataTextTests.cpp)
+        tests/render/MetadataTextTests.cpp
+        tests/render/FlacIntegrityTests.cpp)
     target_include_directories(ObelonRenderTests PRIVATE tests tests/render)
     target_compile_definitions(ObelonRenderTests PRIVATE
         OBELON_RENDER_EXECUTABLE="$<TARGET_FILE:obelon-render>"

@@ -1,6 +1,7 @@
 #include "AudioFileIO.h"
 
 #include "AiffChunks.h"
+#include "FlacIntegrity.h"
 #include "HiddenChunksStream.h"
 #include "JuceCompat.h"
 #include "OutputPaths.h"
@@ -90,6 +91,24 @@ AudioInput::AudioInput (const juce::File& fileToRead)
 
     if (const auto missing = countMissingSamplesAtEnd(); missing > 0)
         throw ToolError::file ("cannot read " + quoted (file) + ": " + cutShortMessage (missing));
+
+    if (formatName == juce::FlacAudioFormat().getFormatName())
+        checkFlacAudio();
+}
+
+void AudioInput::checkFlacAudio() const
+{
+    const auto flac = FlacIntegrity::check (file);
+    if (!flac.opened)
+        throw ToolError::file ("cannot read " + quoted (file) + ": libFLAC cannot open it");
+    if (const auto missing = reader->lengthInSamples - flac.decodedSamples; missing > 0)
+        throw ToolError::file ("cannot read " + quoted (file) + ": " + cutShortMessage (missing));
+    if (flac.damage.isNotEmpty())
+        throw ToolError::file ("cannot read " + quoted (file) + ": it is damaged: " + flac.damage);
+    if (!flac.checksumMatches)
+        throw ToolError::file (
+            "cannot read " + quoted (file) +
+            ": its audio does not match the MD5 checksum in its header; the file is damaged");
 }
 
 void AudioInput::read (juce::AudioBuffer<float>& destination, juce::int64 position, int numSamples)

@@ -22,7 +22,8 @@ class AudioInput
 {
 public:
     // Throws ToolError (file) for a missing, unreadable or unsupported file, for anything but a
-    // regular file, for any other channel count, and for a WAV or AIFF file that is cut short.
+    // regular file, for any other channel count, for a file that is cut short, and for a FLAC file
+    // whose frames or audio do not match their checksums.
     explicit AudioInput (const juce::File& file);
 
     juce::AudioFormatReader& getReader() const noexcept { return *reader; }
@@ -33,6 +34,7 @@ public:
 
 private:
     juce::String cutShortMessage (juce::int64 missingSamples) const;
+    void checkFlacAudio() const;
     juce::int64 countMissingSamplesAtEnd();
 
     juce::File file;
