@@ -102,7 +102,7 @@ protected:
                         AudioFileKind::wav16);
         scratch.file ("notes.txt").replaceWithText ("not audio, and not a saved state either");
         scratch.file ("fake.wav").replaceWithText ("RIFF and nothing a WAV file needs");
-        scratch.file ("folder.wav").createDirectory();
+        scratch.file ("folder.wav/in.wav").createDirectory();
         scratch.file ("in.wav").createSymbolicLink (scratch.file ("link.wav"), false);
         scratch.file (kExistingOutput).replaceWithText (kExistingBytes);
 
@@ -174,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P (RenderTool, BadInput, ::testing::Values (
     BadInputCase { "InputIsAPipe", { "pipe.wav", "-o", kExistingOutput }, kFileProblem, "pipe.wav': it is not a regular file" },
     BadInputCase { "OutputIsAPipe", { "in.wav", "-o", "pipe.wav" }, kFileProblem, "pipe.wav': it is not a regular file" },
     BadInputCase { "OutputFolderMissing", { "in.wav", "-o", "nowhere/out.wav" }, kFileProblem, "nowhere' does not exist" },
-    BadInputCase { "OutputIsAFolder", { "in.wav", "-o", "folder.wav" }, kFileProblem, "folder.wav': it is a folder" },
+    BadInputCase { "OutputIsAFolder", { "in.wav", "-o", "folder.wav" }, kFileProblem, "folder.wav/in.wav': it is a folder" },
+    BadInputCase { "OutputFolderIsAFile", { "in.wav", "-o", "existing.wav/" }, kUsage, "-o existing.wav/ names a folder, and '" },
     BadInputCase { "OutputIsTheInput", { "in.wav", "-o", "in.wav" }, kUsage, "would overwrite the input" },
     BadInputCase { "OutputIsALinkToTheInput", { "in.wav", "-o", "link.wav" }, kUsage, "would overwrite the input" },
     BadInputCase { "SavedStateIsTheOutput", { "in.wav", "-o", kExistingOutput, "--save-state", kExistingOutput }, kUsage, "would overwrite the output" },

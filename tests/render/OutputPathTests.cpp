@@ -1,5 +1,6 @@
 #include "RenderTestFiles.h"
 #include "RenderToolRunner.h"
+#include "ToolError.h"
 
 #include <gtest/gtest.h>
 
@@ -106,4 +107,50 @@ TEST_P (OutputPermissions, AreKeptWhenTheOutputIsReplaced)
 }
 
 INSTANTIATE_TEST_SUITE_P (RenderTool, OutputPermissions, ::testing::Values (0600, 0640, 0755));
+} // namespace
+
+namespace
+{
+struct FolderCase
+{
+    const char* name;
+    std::vector<const char*> arguments;
+    std::vector<const char*> written; // relative to the scratch folder
+};
+
+void PrintTo (const FolderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OutputFolder : public OutputPath, public ::testing::WithParamInterface<FolderCase>
+{
+};
+
+// A trailing slash or an existing folder means a folder with one input as with many (and for the
+// demo): the output takes the input's name there, with the picture beside it.
+TEST_P (OutputFolder, ReceivesTheOutputUnderTheInputsName)
+{
+    const auto& c = GetParam();
+    juce::StringArray arguments;
+    for (const auto* argument : c.arguments)
+        arguments.add (argument);
+    const auto run = runTool (arguments, scratch.getFolder());
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
+
+    for (const auto* name : c.written)
+        EXPECT_TRUE (scratch.file (name).existsAsFile())
+            << name << " missing; the folder holds " << scratch.listing().joinIntoString (", ");
+    EXPECT_TRUE (run.output.contains ("Wrote           " + scratch.file (c.written[0]).getFullPathName()))
+        << run.output;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P (RenderTool, OutputFolder, ::testing::Values (
+    FolderCase { "NewFolderWithASlash", { "in.wav", "-o", "rendered/" }, { "rendered/in.wav" } },
+    FolderCase { "NewFolderWithAPicture", { "in.wav", "-o", "rendered/", "--plot" }, { "rendered/in.wav", "rendered/in.png" } },
+    FolderCase { "ExistingFolder", { "in.wav", "-o", "takes" }, { "takes/in.wav" } },
+    FolderCase { "ExistingFolderWithASlash", { "in.wav", "--output=takes/" }, { "takes/in.wav" } },
+    FolderCase { "DemoIntoAFolder", { "-o", "rendered/" }, { "rendered/obelon-demo.wav" } }));
+// clang-format on
 } // namespace

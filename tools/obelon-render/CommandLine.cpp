@@ -178,7 +178,8 @@ being rendered and the time left.
 
 Options:
   -o, --output FILE|FOLDER     where to write the result (an existing file is replaced at the end;
-                               through a symbolic link, the file it names)
+                               through a symbolic link, the file it names); a name ending with '/'
+                               or an existing folder receives the output under INPUT's name
   --jobs N                     render N files at a time (default: one per core)
   --plot [FILE.png]            draw a 1200 x 800 picture of the render: input and output levels and
                                the gain reduction over time, and the static curve of the settings;

@@ -13,13 +13,13 @@ namespace
 {
 juce::File outputFor (const RenderOptions& options, const juce::File& input, const juce::File& folder)
 {
-    if (input == juce::File())
-        return options.outputPath.isNotEmpty() ? OutputPaths::resolve (options.outputPath)
-                                               : OutputPaths::resolve (OutputPaths::demoFileName);
     if (folder != juce::File())
-        return folder.getChildFile (input.getFileNameWithoutExtension() + ".wav");
+        return folder.getChildFile (input == juce::File() ? juce::String (OutputPaths::demoFileName)
+                                                          : input.getFileNameWithoutExtension() + ".wav");
     if (options.outputPath.isNotEmpty())
         return OutputPaths::resolve (options.outputPath);
+    if (input == juce::File())
+        return OutputPaths::resolve (OutputPaths::demoFileName);
     return input.getSiblingFile (input.getFileNameWithoutExtension() + OutputPaths::renderedSuffix);
 }
 
@@ -32,16 +32,24 @@ juce::File pictureFor (const RenderOptions& options, const juce::File& output)
     return output.withFileExtension (OutputPaths::pictureExtension);
 }
 
+// -o names a folder with several inputs, and with one (or the demo) when it ends with a slash or
+// names an existing folder, as "cp" reads it.
 juce::File outputFolder (const RenderOptions& options)
 {
-    if (options.inputPaths.size() < 2 || options.outputPath.isEmpty())
+    if (options.outputPath.isEmpty())
         return {};
 
-    const auto folder = OutputPaths::resolve (options.outputPath);
-    if (folder.existsAsFile())
-        throw ToolError::usage ("with several inputs, -o names a folder, and '" + folder.getFullPathName() +
-                                "' is a file");
-    return folder;
+    const auto several = options.inputPaths.size() > 1;
+    const auto slash = options.outputPath.endsWithChar ('/');
+    const auto path = OutputPaths::resolve (options.outputPath);
+    if (!several && !slash && !path.isDirectory())
+        return {};
+
+    if (path.existsAsFile())
+        throw ToolError::usage ((several ? juce::String ("with several inputs, -o names a folder")
+                                         : "-o " + options.outputPath + " names a folder") +
+                                ", and '" + path.getFullPathName() + "' is a file");
+    return path;
 }
 
 bool clash (const juce::File& a, const juce::File& b)

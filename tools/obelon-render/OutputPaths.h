@@ -26,10 +26,11 @@ juce::File currentFolder();
 // path.
 juce::File resolve (const juce::String& path);
 
-// One job per input (or one for the demo). A single input renders to -o or beside itself; with
-// several, -o names a folder (made when missing) and each output takes its input's name there.
-// Throws ToolError (usage) when -o names a file for several inputs, and when anything written
-// (outputs, pictures, `savedState`) would overwrite an input or another thing written.
+// One job per input (or one for the demo). A single input renders to -o or beside itself. -o
+// names a folder (made when missing) with several inputs, and with one when it ends with '/' or
+// names an existing folder; each output takes its input's name there ("obelon-demo.wav" for the
+// demo). Throws ToolError (usage) when -o names a folder and a file is there, and when anything
+// written (outputs, pictures, `savedState`) would overwrite an input or another thing written.
 std::vector<FileJob> planJobs (const RenderOptions& options, const juce::File& savedState);
 
 // True when both name the same existing file, whatever the spelling (links included).
