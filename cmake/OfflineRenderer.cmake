@@ -11,6 +11,7 @@ add_library(ObelonRenderCore STATIC
     tools/obelon-render/ProcessorSetup.cpp
     tools/obelon-render/ShortReadCounter.cpp
     tools/obelon-render/AudioFileIO.cpp
+    tools/obelon-render/OutputFormats.cpp
     tools/obelon-render/FlacIntegrity.cpp
     tools/obelon-render/WavChunks.cpp
     tools/obelon-render/AiffChunks.cpp

@@ -172,6 +172,8 @@ INSTANTIATE_TEST_SUITE_P (RenderTool, BadInput, ::testing::Values (
     BadInputCase { "WavIxmlNotUtf8", { "broken-ixml.wav", "-o", kExistingOutput }, kFileProblem, "broken-ixml.wav': its iXML chunk is not UTF-8 text" },
     BadInputCase { "WavCueChunkPastTheEnd", { "huge-cue.wav", "-o", kExistingOutput }, kFileProblem, "huge-cue.wav': its cue chunk runs 3.5 GB past the end of the file" },
     BadInputCase { "InputIsAPipe", { "pipe.wav", "-o", kExistingOutput }, kFileProblem, "pipe.wav': it is not a regular file" },
+    BadInputCase { "OutputFormatUnknown", { "in.wav", "-o", "out.mp3" }, kUsage, "-o out.mp3: the renderer writes WAV (.wav .bwf), AIFF (.aiff .aif) and FLAC (.flac) files" },
+    BadInputCase { "FloatFlac", { "in.wav", "-o", "out.flac", "--float" }, kUsage, "--float: FLAC files hold integer samples only; name the output .wav for 32-bit float samples" },
     BadInputCase { "OutputIsAPipe", { "in.wav", "-o", "pipe.wav" }, kFileProblem, "pipe.wav': it is not a regular file" },
     BadInputCase { "OutputFolderMissing", { "in.wav", "-o", "nowhere/out.wav" }, kFileProblem, "nowhere' does not exist" },
     BadInputCase { "OutputIsAFolder", { "in.wav", "-o", "folder.wav" }, kFileProblem, "folder.wav/in.wav': it is a folder" },

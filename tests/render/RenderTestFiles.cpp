@@ -127,6 +127,7 @@ AudioFileContents readAudioFile (const juce::File& file)
     contents.sampleRate = reader->sampleRate;
     contents.bitsPerSample = reader->bitsPerSample;
     contents.isFloat = reader->usesFloatingPointData;
+    contents.formatName = reader->getFormatName();
     return contents;
 }
 

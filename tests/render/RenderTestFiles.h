@@ -55,6 +55,7 @@ struct AudioFileContents
     double sampleRate = 0.0;
     unsigned int bitsPerSample = 0;
     bool isFloat = false;
+    juce::String formatName;
 };
 
 AudioFileContents readAudioFile (const juce::File& file);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OutputFormats.h"
 #include "PendingFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -43,13 +44,13 @@ private:
     bool countsBytes = false; // uncompressed formats: every byte asked for must be there
 };
 
-// The rendered WAV file, written through a PendingFile.
-class PendingWavFile
+// The rendered file, written through a PendingFile in the format its name asks for.
+class PendingAudioFile
 {
 public:
-    // 24-bit integer samples, or 32-bit float ones. Throws ToolError (file).
-    PendingWavFile (const juce::File& destination, double sampleRate, int numChannels, bool floatSamples);
-    ~PendingWavFile();
+    // Throws ToolError (file) when the file cannot be made.
+    PendingAudioFile (const juce::File& destination, double sampleRate, int numChannels, OutputFormat format);
+    ~PendingAudioFile();
 
     // Throws ToolError (file) when the data cannot be written.
     void write (const juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
@@ -57,14 +58,14 @@ public:
     // Completes the file and moves it over the destination. Throws ToolError (file).
     void commit();
 
-    juce::String describeFormat() const;
+    const OutputFormat& getFormat() const noexcept { return outputFormat; }
     const juce::File& getDestination() const noexcept { return file.getDestination(); }
 
 private:
     void fail (const juce::String& what) const;
 
     PendingFile file;
-    juce::FileOutputStream* stream = nullptr; // owned by writer
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-    const bool writesFloat;
+    const OutputFormat outputFormat;
+    std::unique_ptr<juce::FileOutputStream> stream;
+    std::unique_ptr<juce::AudioFormatWriter> writer; // writes to `stream`, which it does not own
 };

@@ -51,8 +51,7 @@ void BatchProgress::advanced (int index, double fractionDone)
         redrawLocked();
 }
 
-void BatchProgress::finished (int index, const juce::String& name, const FileRenderReport& report,
-                              bool floatOutput)
+void BatchProgress::finished (int index, const juce::String& name, const FileRenderReport& report)
 {
     const std::lock_guard<std::mutex> guard (lock);
     clearLineLocked();
@@ -64,9 +63,8 @@ void BatchProgress::finished (int index, const juce::String& name, const FileRen
               << decibelsFullScale (result.output.getPeak()) << ", gain reduction mean "
               << juce::String (result.gainReduction.getMeanDb(), 1) << " dB, maximum "
               << juce::String (result.gainReduction.getMaximumDb(), 1) << " dB" << std::endl;
-    if (!floatOutput && result.output.getPeak() > 1.0f)
-        printNote (name, "the output goes above 0 dBFS and is clipped in the integer WAV file; --float keeps "
-                         "it whole");
+    if (report.clippingNote.isNotEmpty())
+        printNote (name, report.clippingNote);
 
     ++written;
     audioSecondsWritten += seconds;

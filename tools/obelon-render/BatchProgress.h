@@ -17,7 +17,7 @@ public:
 
     void started (int index, const juce::String& name);
     void advanced (int index, double fractionDone);
-    void finished (int index, const juce::String& name, const FileRenderReport& report, bool floatOutput);
+    void finished (int index, const juce::String& name, const FileRenderReport& report);
     void failed (int index, const juce::String& name, const juce::String& reason);
 
     // The totals; `interrupted` adds what was kept.

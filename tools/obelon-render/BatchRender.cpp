@@ -38,7 +38,7 @@ BatchOutcome renderBatch (const std::vector<FileJob>& jobs, const ProcessorSetti
                     renderFile (job, settings, options,
                                 {[&progress, i, &name] (double) { progress.started (i, name); },
                                  [&progress, i] (double fraction) { progress.advanced (i, fraction); }});
-                progress.finished (i, name, report, options.floatOutput);
+                progress.finished (i, name, report);
             }
             catch (const ToolError& error)
             {

@@ -167,8 +167,9 @@ juce::String usageText (const juce::String& parameterHelp)
 
 Runs the VEK Obelon Tube Compressor on audio files, as a host does when it renders offline.
 An INPUT is a mono or stereo WAV, AIFF or FLAC file; without one, a built-in demo signal (drums
-and bass, stereo) is rendered to ./obelon-demo.wav. The output is a WAV file at the input's sample
-rate: OUTPUT, or by default INPUT's name with "-obelon.wav" in INPUT's folder.
+and bass, stereo) is rendered to ./obelon-demo.wav. The output is at the input's sample rate and
+in the format its name asks for: WAV (.wav, .bwf, or no extension), AIFF (.aiff, .aif) or FLAC
+(.flac); OUTPUT, or by default INPUT's name with "-obelon.wav" in INPUT's folder.
 
 Several inputs are rendered in parallel, each by a processor of its own, as it renders alone.
 With -o, FOLDER (made when missing) receives each output under its input's name with ".wav";
@@ -185,7 +186,7 @@ Options:
                                the gain reduction over time, and the static curve of the settings;
                                without a name (always with several inputs) beside each output,
                                named like it with ".png"
-  --float                      write 32-bit float samples instead of 24-bit integers
+  --float                      write 32-bit float samples instead of 24-bit integers (WAV only)
   --mode normal|hd|hyper       oversampling: 2x, 4x or 8x (default: normal, or the loaded state's)
   --state FILE                 load a saved state document first; the options below override it
   --save-state FILE            write the state document used for the render

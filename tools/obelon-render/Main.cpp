@@ -47,9 +47,8 @@ void renderOne (const FileJob& job, const ProcessorSettings& settings, const Fil
     if (progress.has_value())
         progress->finish();
 
-    if (!renderOptions.floatOutput && report.result.output.getPeak() > 1.0f)
-        printNote (
-            "the output goes above 0 dBFS and is clipped in the integer WAV file; --float keeps it whole");
+    if (report.clippingNote.isNotEmpty())
+        printNote (report.clippingNote);
 
     printSummary (report.result, {report.sourceDescription, report.settingsDescription, report.output,
                                   report.outputFormat, report.sampleRate, report.lengthInSamples,

@@ -1,5 +1,6 @@
 #include "OutputPaths.h"
 
+#include "OutputFormats.h"
 #include "OutsideText.h"
 #include "ToolError.h"
 
@@ -131,6 +132,9 @@ std::vector<FileJob> OutputPaths::planJobs (const RenderOptions& options, const 
     written.push_back ({savedState, "saved state"});
 
     checkDistinct (written, inputs);
+    // Refused before anything is made: an output whose name asks for no format written here.
+    for (const auto& job : jobs)
+        OutputFormats::choose (job.output, options.floatOutput);
 
     if (folder != juce::File() && !folder.isDirectory())
         if (const auto made = folder.createDirectory(); made.failed())
