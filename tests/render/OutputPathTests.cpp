@@ -154,3 +154,58 @@ INSTANTIATE_TEST_SUITE_P (RenderTool, OutputFolder, ::testing::Values (
     FolderCase { "DemoIntoAFolder", { "-o", "rendered/" }, { "rendered/obelon-demo.wav" } }));
 // clang-format on
 } // namespace
+
+namespace
+{
+struct LinkClashCase
+{
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> links; // link, what it names
+    std::vector<const char*> arguments;
+    const char* said;
+};
+
+void PrintTo (const LinkClashCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LinkClash : public OutputPath, public ::testing::WithParamInterface<LinkClashCase>
+{
+};
+
+// Two things a run writes that land in one file through a link, even one whose file is not there
+// yet, are refused before anything is written: otherwise one render is silently lost.
+TEST_P (LinkClash, IsRefusedBeforeAnythingIsWritten)
+{
+    const auto& c = GetParam();
+    ASSERT_TRUE (scratch.file ("out").createDirectory().wasOk());
+    writeAudioFile (scratch.file ("takes/a.wav"), makeProgramme (1, kLength, kRate), kRate,
+                    AudioFileKind::wav16);
+    writeAudioFile (scratch.file ("takes/b.wav"), makeProgramme (1, kLength, kRate), kRate,
+                    AudioFileKind::wav16);
+    for (const auto& [link, target] : c.links)
+        ASSERT_EQ (symlink (target, scratch.file (link).getFullPathName().toRawUTF8()), 0) << link;
+    const auto before = listFolder (scratch.file ("out"));
+
+    juce::StringArray arguments;
+    for (const auto* argument : c.arguments)
+        arguments.add (argument);
+    const auto run = runTool (arguments, scratch.getFolder());
+    EXPECT_EQ (run.exitCode, ExitCodes::usage) << run.output << run.errors;
+    EXPECT_TRUE (run.errors.contains (c.said)) << run.errors;
+    EXPECT_EQ (listFolder (scratch.file ("out")), before);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P (RenderTool, LinkClash, ::testing::Values (
+    LinkClashCase { "BatchOutputsThroughADanglingLink", { { "out/a.wav", "b.wav" } },
+                    { "takes/a.wav", "takes/b.wav", "-o", "out", "--jobs", "2" }, "would overwrite the output of" },
+    LinkClashCase { "ThroughALinkedFolder", { { "elsewhere", "out" }, { "out/a.wav", "../elsewhere/b.wav" } },
+                    { "takes/a.wav", "takes/b.wav", "-o", "out" }, "would overwrite the output of" },
+    LinkClashCase { "PictureOntoTheOutput", { { "out/picture.png", "render.wav" } },
+                    { "takes/a.wav", "-o", "out/render.wav", "--plot", "out/picture.png" }, "would overwrite the output" },
+    LinkClashCase { "SavedStateOntoTheOutput", { { "out/state.xml", "render.wav" } },
+                    { "takes/a.wav", "-o", "out/render.wav", "--save-state", "out/state.xml" }, "would overwrite the output" }));
+// clang-format on
+} // namespace

@@ -2,10 +2,12 @@
 
 #include "OutputFormats.h"
 #include "OutsideText.h"
+#include "SymbolicLinks.h"
 #include "ToolError.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,29 +55,59 @@ juce::File outputFolder (const RenderOptions& options)
     return path;
 }
 
-bool clash (const juce::File& a, const juce::File& b)
+// Where a write to `file` lands: the links at its end followed, whether or not the last one's file
+// exists yet, and its folder's path made canonical (links, "..") when the folder exists.
+juce::File landingPlace (const juce::File& file)
 {
-    return a != juce::File() && b != juce::File() && (a == b || OutputPaths::sameFile (a, b));
+    juce::File target;
+    try
+    {
+        target = SymbolicLinks::followToTheEnd (file);
+    }
+    catch (const ToolError& error)
+    {
+        throw ToolError::file ("cannot write '" + file.getFullPathName() + "': " + error.message);
+    }
+
+    char folder[PATH_MAX];
+    if (realpath (target.getParentDirectory().getFullPathName().toRawUTF8(), folder) == nullptr)
+        return target;
+    const auto folderText = OutsideText::decode (folder, std::strlen (folder));
+    return folderText.has_value() ? juce::File (*folderText).getChildFile (target.getFileName()) : target;
+}
+
+// Under either name, or through a link or a hard link to a file that exists.
+bool sameExistingFile (const juce::File& a, const juce::File& b)
+{
+    return a == b || OutputPaths::sameFile (a, b);
 }
 
 // Everything a run writes, each with what it is, checked against the inputs and against each other.
 struct Written
 {
-    juce::File file;
+    juce::File file; // none: nothing of this kind is written
     juce::String what;
 };
 
 void checkDistinct (const std::vector<Written>& written, const juce::Array<juce::File>& inputs)
 {
+    std::vector<juce::File> landings;
+    for (const auto& entry : written)
+        landings.push_back (entry.file == juce::File() ? juce::File() : landingPlace (entry.file));
+
     for (size_t i = 0; i < written.size(); ++i)
     {
         const auto& file = written[i].file;
+        if (file == juce::File())
+            continue;
+        // An input exists, so stat() finds any link or hard link to it.
         for (const auto& input : inputs)
-            if (clash (file, input))
+            if (input != juce::File() && sameExistingFile (file, input))
                 throw ToolError::usage ("'" + file.getFullPathName() +
                                         "' would overwrite the input; choose another name");
         for (size_t j = 0; j < i; ++j)
-            if (clash (file, written[j].file))
+            if (written[j].file != juce::File() &&
+                (sameExistingFile (file, written[j].file) || landings[i] == landings[j]))
                 throw ToolError::usage ("'" + file.getFullPathName() + "' would overwrite the " +
                                         written[j].what + "; choose another name");
     }
