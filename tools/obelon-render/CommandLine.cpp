@@ -1,15 +1,13 @@
 #include "CommandLine.h"
 
 #include "OutsideText.h"
+#include "RenderLimits.h"
 #include "ToolError.h"
 
 #include <cstring>
 
 namespace
 {
-// Far more than any machine's cores; only guards against a typing slip.
-constexpr int kMaxJobs = 256;
-
 // "--name=value" and "--name value" are both accepted; the value may start with '-' (-18 dB).
 struct OptionWord
 {
@@ -66,9 +64,9 @@ int parseJobs (const juce::String& text)
 {
     const auto trimmed = text.trim();
     if (!trimmed.containsOnly ("0123456789") || trimmed.isEmpty() || trimmed.getLargeIntValue() < 1 ||
-        trimmed.getLargeIntValue() > kMaxJobs)
-        throw ToolError::usage ("--jobs takes a whole number from 1 to " + juce::String (kMaxJobs) +
-                                ", not '" + text + "'");
+        trimmed.getLargeIntValue() > RenderLimits::maxJobs)
+        throw ToolError::usage ("--jobs takes a whole number from 1 to " +
+                                juce::String (RenderLimits::maxJobs) + ", not '" + text + "'");
     return trimmed.getIntValue();
 }
 
