@@ -154,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P (RenderTool, BadInput, ::testing::Values (
     BadInputCase { "InputIsABrokenWav", { "fake.wav", "-o", kExistingOutput }, kFileProblem, "not a WAV, AIFF or FLAC file" },
     BadInputCase { "FiveChannels", { "five.wav", "-o", kExistingOutput }, kFileProblem, "has 5 channels: only mono and stereo" },
     BadInputCase { "UnknownOption", { "--loudness", "9", "in.wav", "-o", kExistingOutput }, kUsage, "unknown option or parameter --loudness" },
+    BadInputCase { "UnknownOptionLast", { "in.wav", "-o", kExistingOutput, "--foo" }, kUsage, "unknown option or parameter --foo (parameters: threshold, ratio, attack, release, makeup, mix, normalMode, bypass; see --help)" },
     BadInputCase { "UnknownShortOption", { "-x", "in.wav", "-o", kExistingOutput }, kUsage, "unknown option -x" },
     BadInputCase { "FlagWithAValue", { "--float=yes", "in.wav", "-o", kExistingOutput }, kUsage, "--float takes no value" },
     BadInputCase { "ValueIsNotANumber", { "--threshold", "loud", "in.wav", "-o", kExistingOutput }, kUsage, "--threshold takes a number, not 'loud'" },

@@ -97,7 +97,13 @@ juce::StringArray readArguments (int argc, const char* const* argv)
     return arguments;
 }
 
-RenderOptions parseCommandLine (const juce::StringArray& arguments)
+ToolError unknownOption (const juce::String& name, const juce::StringArray& parameterIds)
+{
+    return ToolError::usage ("unknown option or parameter --" + name +
+                             " (parameters: " + parameterIds.joinIntoString (", ") + "; see --help)");
+}
+
+RenderOptions parseCommandLine (const juce::StringArray& arguments, const juce::StringArray& parameterIds)
 {
     RenderOptions options;
     ArgumentCursor cursor (arguments);
@@ -138,8 +144,10 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments)
                 if (option.hasInlineValue || (!cursor.atEnd() && isPictureName (cursor.peek())))
                     options.plotPath = cursor.valueFor (option);
             }
-            else
+            else if (parameterIds.contains (option.name, true))
                 options.parameters.push_back ({option.name, cursor.valueFor (option)});
+            else
+                throw unknownOption (option.name, parameterIds);
         }
         else if (argument.startsWith ("-") && argument.length() > 1)
         {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ToolError.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -33,9 +35,13 @@ struct RenderOptions
 // ToolError (usage) for a word that is not well-formed UTF-8.
 juce::StringArray readArguments (int argc, const char* const* argv);
 
-// Throws ToolError (usage) for a missing value, a --jobs value that is not a positive whole number,
-// and --plot FILE with several inputs.
-RenderOptions parseCommandLine (const juce::StringArray& arguments);
+// `parameterIds` are the processor's host parameters, which are options too (in any case). Throws
+// ToolError (usage) for an unknown option, a missing value, a --jobs value that is not a positive
+// whole number, and --plot FILE with several inputs.
+RenderOptions parseCommandLine (const juce::StringArray& arguments, const juce::StringArray& parameterIds);
+
+// The error for an option that is neither the tool's own nor a parameter.
+ToolError unknownOption (const juce::String& name, const juce::StringArray& parameterIds);
 
 // `parameterHelp` lists the processor's parameters, one a line.
 juce::String usageText (const juce::String& parameterHelp);

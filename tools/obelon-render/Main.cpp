@@ -15,10 +15,9 @@
 
 namespace
 {
-void printHelp()
+void printHelp (NorrowAudioProcessor& processor)
 {
-    const auto processor = createProcessor (2);
-    std::cout << usageText (ParameterSettings::describeRanges (*processor));
+    std::cout << usageText (ParameterSettings::describeRanges (processor));
 }
 
 // Reads everything the command line names besides the inputs, and tries it on a processor of
@@ -57,14 +56,14 @@ void renderOne (const FileJob& job, const ProcessorSettings& settings, const Fil
 
 int run (const juce::StringArray& arguments)
 {
-    const auto options = parseCommandLine (arguments);
+    const auto probe = createProcessor (2);
+    const auto options = parseCommandLine (arguments, ParameterSettings::ids (*probe));
     if (options.showHelp)
     {
-        printHelp();
+        printHelp (*probe);
         return ExitCodes::success;
     }
 
-    const auto probe = createProcessor (2);
     const auto settings = readSettings (options, *probe);
 
     const auto stateFile =

@@ -21,15 +21,6 @@ juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, cons
     return nullptr;
 }
 
-juce::StringArray parameterIds (juce::AudioProcessor& processor)
-{
-    juce::StringArray ids;
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            ids.add (ranged->getParameterID());
-    return ids;
-}
-
 bool isSwitch (const juce::RangedAudioParameter& parameter)
 {
     return dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr;
@@ -106,8 +97,7 @@ juce::StringArray ParameterSettings::apply (juce::AudioProcessor& processor,
     {
         auto* parameter = findParameter (processor, setting.id);
         if (parameter == nullptr)
-            throw ToolError::usage ("unknown option or parameter --" + setting.id + " (parameters: " +
-                                    parameterIds (processor).joinIntoString (", ") + "; see --help)");
+            throw unknownOption (setting.id, ids (processor));
 
         if (isSwitch (*parameter))
             setSwitch (*parameter, setting.text);
@@ -116,6 +106,15 @@ juce::StringArray ParameterSettings::apply (juce::AudioProcessor& processor,
     }
 
     return notes;
+}
+
+juce::StringArray ParameterSettings::ids (juce::AudioProcessor& processor)
+{
+    juce::StringArray found;
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            found.add (ranged->getParameterID());
+    return found;
 }
 
 juce::String ParameterSettings::describeRanges (juce::AudioProcessor& processor)
