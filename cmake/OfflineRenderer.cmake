@@ -64,11 +64,13 @@ if(OBELON_BUILD_TESTS)
         tests/render/RenderPlotTests.cpp
         tests/render/FileNameTextTests.cpp
         tests/render/MetadataTextTests.cpp
-        tests/render/FlacIntegrityTests.cpp)
+        tests/render/FlacIntegrityTests.cpp
+        tests/render/CommandLineTests.cpp)
     target_include_directories(ObelonRenderTests PRIVATE tests tests/render)
     target_compile_definitions(ObelonRenderTests PRIVATE
         OBELON_RENDER_EXECUTABLE="$<TARGET_FILE:obelon-render>"
         OBELON_INTERRUPTION_PROBE="$<TARGET_FILE:obelon-interruption-probe>"
+        OBELON_PROJECT_VERSION="${PROJECT_VERSION}"
         OBELON_STATE_CORPUS="${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/corpus/ObelonStateFuzzer")
     add_dependencies(ObelonRenderTests obelon-render obelon-interruption-probe)
     target_link_libraries(ObelonRenderTests PRIVATE ObelonRenderCore GTest::gtest)

@@ -116,6 +116,10 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments, const juce::
         {
             options.showHelp = true;
         }
+        else if (argument == "--version")
+        {
+            options.showVersion = true;
+        }
         else if (argument == "-o")
         {
             options.outputPath = cursor.valueFor (splitOption (argument));
@@ -166,6 +170,11 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments, const juce::
     return options;
 }
 
+juce::String versionText()
+{
+    return juce::String ("obelon-render ") + JucePlugin_VersionString + " (" + JucePlugin_Name + ")";
+}
+
 juce::String usageText (const juce::String& parameterHelp)
 {
     const juce::String options = R"(Usage: obelon-render [options] [INPUT] [-o OUTPUT]
@@ -198,6 +207,7 @@ Options:
   --save-state FILE            write the state document used for the render
   --no-latency-compensation    keep the oversampler's delay (and lose that many samples at the end)
   -h, --help                   this text
+  --version                    the version, and nothing else
 
 Parameters, by their host IDs, in the units the host shows (a value outside the range is clamped,
 as a host does, and the tool says so):

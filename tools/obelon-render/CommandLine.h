@@ -28,6 +28,7 @@ struct RenderOptions
     bool floatOutput = false;
     bool compensateLatency = true;
     bool showHelp = false;
+    bool showVersion = false;
 };
 
 // The words after the program's name. Linux hands them over as bytes, which are UTF-8 text: a
@@ -42,6 +43,9 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments, const juce::
 
 // The error for an option that is neither the tool's own nor a parameter.
 ToolError unknownOption (const juce::String& name, const juce::StringArray& parameterIds);
+
+// "obelon-render 1.0.0 (VEK Obelon Tube Compressor)": the project's version, from CMakeLists.txt.
+juce::String versionText();
 
 // `parameterHelp` lists the processor's parameters, one a line.
 juce::String usageText (const juce::String& parameterHelp);

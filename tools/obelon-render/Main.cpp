@@ -63,6 +63,11 @@ int run (const juce::StringArray& arguments)
         printHelp (*probe);
         return ExitCodes::success;
     }
+    if (options.showVersion)
+    {
+        std::cout << versionText() << std::endl;
+        return ExitCodes::success;
+    }
 
     const auto settings = readSettings (options, *probe);
 
