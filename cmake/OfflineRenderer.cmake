@@ -7,6 +7,7 @@ add_library(ObelonRenderCore STATIC
     tools/obelon-render/OutsideText.cpp
     tools/obelon-render/SymbolicLinks.cpp
     tools/obelon-render/ParameterSettings.cpp
+    tools/obelon-render/ParameterUnits.cpp
     tools/obelon-render/OversamplingModeNames.cpp
     tools/obelon-render/ProcessorSetup.cpp
     tools/obelon-render/ShortReadCounter.cpp

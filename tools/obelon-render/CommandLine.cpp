@@ -209,8 +209,8 @@ Options:
   -h, --help                   this text
   --version                    the version, and nothing else
 
-Parameters, by their host IDs, in the units the host shows (a value outside the range is clamped,
-as a host does, and the tool says so):
+Parameters, by their host IDs, as plain numbers in these units (a value outside the range is
+clamped, as a host does, and the tool says so):
 )";
 
     return options + parameterHelp + "\nExit status: " + juce::String (ExitCodes::success) + " done, " +

@@ -1,5 +1,6 @@
 #include "ParameterSettings.h"
 
+#include "ParameterUnits.h"
 #include "ToolError.h"
 
 #include <cerrno>
@@ -127,14 +128,17 @@ juce::String ParameterSettings::describeRanges (juce::AudioProcessor& processor)
         if (ranged == nullptr)
             continue;
 
-        const auto option = ("--" + ranged->getParameterID()).paddedRight (' ', 15);
+        const auto& id = ranged->getParameterID();
+        const auto option = ("--" + id).paddedRight (' ', 15);
         const auto defaultText = textAt (*ranged, ranged->getDefaultValue());
+        const auto withUnit = [&id] (const juce::String& text)
+        { return ParameterUnits::withUnit (id, text); };
 
         if (isSwitch (*ranged))
             lines << "  " << option << "on|off (default " << defaultText.toLowerCase() << ")\n";
         else
-            lines << "  " << option << textAt (*ranged, 0.0f) << " to " << textAt (*ranged, 1.0f)
-                  << " (default " << defaultText << ")"
+            lines << "  " << option << withUnit (textAt (*ranged, 0.0f)) << " to "
+                  << withUnit (textAt (*ranged, 1.0f)) << " (default " << withUnit (defaultText) << ")"
                   << (showsPercent (*ranged) ? ": a fraction (0.8) or a percentage (80%)" : "") << "\n";
     }
 

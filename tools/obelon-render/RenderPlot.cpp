@@ -1,13 +1,13 @@
 #include "RenderPlot.h"
 
 #include "JuceCompat.h"
+#include "ParameterUnits.h"
 #include "PlotColours.h"
 #include "PlotLayout.h"
 #include "RubyCompressor.h"
 #include "ToolError.h"
 
 #include <cmath>
-#include <map>
 #include <mutex>
 #include <optional>
 
@@ -28,10 +28,6 @@ constexpr float kLevelGridStepDb = 12.0f;
 constexpr float kCurveGridStepDb = 12.0f;
 constexpr int kTargetTimeTicks = 8;
 constexpr double kMinutesFromSeconds = 120.0; // longer renders label time as m:ss
-
-// The host shows the values without units; the picture must make sense on its own.
-const std::map<juce::String, juce::String> kUnits{
-    {"threshold", " dB"}, {"ratio", ":1"}, {"attack", " ms"}, {"release", " ms"}, {"makeup", " dB"}};
 
 juce::Font font (float height, bool bold = false)
 {
@@ -415,11 +411,8 @@ juce::String RenderPlot::describeSettings (juce::AudioProcessor& processor)
     juce::StringArray values;
     for (auto* parameter : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-        {
-            const auto unit = kUnits.find (ranged->getParameterID());
-            values.add (ranged->getName (64).toLowerCase() + " " + ranged->getCurrentValueAsText() +
-                        (unit != kUnits.end() ? unit->second : juce::String()));
-        }
+            values.add (ranged->getName (64).toLowerCase() + " " +
+                        ParameterUnits::withUnit (ranged->getParameterID(), ranged->getCurrentValueAsText()));
     return values.joinIntoString (", ");
 }
 
