@@ -66,7 +66,8 @@ if(OBELON_BUILD_TESTS)
         tests/render/FileNameTextTests.cpp
         tests/render/MetadataTextTests.cpp
         tests/render/FlacIntegrityTests.cpp
-        tests/render/CommandLineTests.cpp)
+        tests/render/CommandLineTests.cpp
+        tests/render/BatchProgressTests.cpp)
     target_include_directories(ObelonRenderTests PRIVATE tests tests/render)
     target_compile_definitions(ObelonRenderTests PRIVATE
         OBELON_RENDER_EXECUTABLE="$<TARGET_FILE:obelon-render>"

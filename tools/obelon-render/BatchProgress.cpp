@@ -2,6 +2,7 @@
 
 #include "ConsoleReport.h"
 
+#include <cmath>
 #include <iostream>
 #include <unistd.h>
 
@@ -108,9 +109,20 @@ void BatchProgress::redrawLocked()
         return;
     lastDrawnAt = nowMs();
 
-    auto fractionOfBatch = static_cast<double> (written + failures);
-    juce::StringArray names;
+    std::vector<ActiveFile> files;
     for (const auto& [index, file] : active)
+        files.push_back (file);
+    std::cerr << "\r\x1b[K" << describe (written + failures, total, files, (lastDrawnAt - startedAt) / 1000.0)
+              << std::flush;
+    lineShown = true;
+}
+
+juce::String BatchProgress::describe (int filesDone, int totalFiles, const std::vector<ActiveFile>& active,
+                                      double elapsedSeconds)
+{
+    auto fractionOfBatch = static_cast<double> (filesDone);
+    juce::StringArray names;
+    for (const auto& file : active)
     {
         fractionOfBatch += file.fraction;
         if (names.size() < kNamesShown)
@@ -118,18 +130,22 @@ void BatchProgress::redrawLocked()
     }
     if (static_cast<int> (active.size()) > kNamesShown)
         names.add ("...");
-    fractionOfBatch /= total;
+    fractionOfBatch /= totalFiles;
 
-    const auto elapsed = (lastDrawnAt - startedAt) / 1000.0;
-    const auto timeLeft = fractionOfBatch > 0.0 ? elapsed * (1.0 - fractionOfBatch) / fractionOfBatch : 0.0;
+    const auto timeLeft =
+        fractionOfBatch > 0.0 ? elapsedSeconds * (1.0 - fractionOfBatch) / fractionOfBatch : 0.0;
 
-    std::cerr << "\r\x1b[K" << (written + failures) << "/" << total << " files done, "
-              << juce::roundToInt (100.0 * fractionOfBatch) << "%"
-              << (fractionOfBatch > 0.0 ? ", about " + minutesAndSeconds (timeLeft) + " left"
-                                        : juce::String())
-              << (names.isEmpty() ? juce::String() : "; working on " + names.joinIntoString (", "))
-              << std::flush;
-    lineShown = true;
+    // Rounded down, and short of 100% until the last file is in place: a file whose audio is all
+    // rendered still draws its picture and moves its files into place.
+    constexpr int lastPercentBeforeTheEnd = 99;
+    auto percent = static_cast<int> (std::floor (100.0 * fractionOfBatch));
+    if (filesDone < totalFiles)
+        percent = juce::jmin (percent, lastPercentBeforeTheEnd);
+
+    return juce::String (filesDone) + "/" + juce::String (totalFiles) + " files done, " +
+           juce::String (percent) + "%" +
+           (fractionOfBatch > 0.0 ? ", about " + minutesAndSeconds (timeLeft) + " left" : juce::String()) +
+           (names.isEmpty() ? juce::String() : "; working on " + names.joinIntoString (", "));
 }
 
 void BatchProgress::clearLineLocked()
