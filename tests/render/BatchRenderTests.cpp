@@ -94,7 +94,9 @@ TEST_P (BatchEqualsSingle, FileByFile)
         ASSERT_EQ (alone.exitCode, 0) << alone.errors;
 
         const auto batchFile = scratch.file ("batch").getChildFile (outputName (input));
-        EXPECT_TRUE (batch.output.contains (juce::String (input.name) + " -> " + batchFile.getFullPathName()))
+        EXPECT_TRUE (batch.output.contains (juce::String (input.name) + " -> " + batchFile.getFullPathName() +
+                                            ", picture " +
+                                            batchFile.withFileExtension ("png").getFullPathName() + ": "))
             << batch.output;
         EXPECT_TRUE (batchFile.withFileExtension ("png").existsAsFile());
 

@@ -90,6 +90,9 @@ TEST (RenderPlotFile, IsAPngWithAFlatGainReductionTraceBelowTheThreshold)
     const auto run =
         runTool ({"quiet.wav", "--threshold", "-12", "--plot", "quiet.png"}, scratch.getFolder());
     ASSERT_EQ (run.exitCode, 0) << run.errors;
+    EXPECT_TRUE (
+        run.output.contains ("\nPicture         " + scratch.file ("quiet.png").getFullPathName() + "\n"))
+        << run.output;
 
     juce::MemoryBlock bytes;
     ASSERT_TRUE (scratch.file ("quiet.png").loadFileAsData (bytes));

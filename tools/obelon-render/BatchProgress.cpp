@@ -59,8 +59,11 @@ void BatchProgress::finished (int index, const juce::String& name, const FileRen
 
     const auto& result = report.result;
     const auto seconds = static_cast<double> (report.lengthInSamples) / report.sampleRate;
-    std::cout << name << " -> " << report.output.getFullPathName() << ": " << juce::String (seconds, 2)
-              << " s, peak in " << decibelsFullScale (result.input.getPeak()) << ", out "
+    std::cout << name << " -> " << report.output.getFullPathName()
+              << (report.picture != juce::File() ? ", picture " + report.picture.getFullPathName()
+                                                 : juce::String())
+              << ": " << juce::String (seconds, 2) << " s, peak in "
+              << decibelsFullScale (result.input.getPeak()) << ", out "
               << decibelsFullScale (result.output.getPeak()) << ", gain reduction mean "
               << juce::String (result.gainReduction.getMeanDb(), 1) << " dB, maximum "
               << juce::String (result.gainReduction.getMaximumDb(), 1) << " dB" << std::endl;

@@ -86,8 +86,10 @@ void printSummary (const RenderResult& result, const SummaryDetails& details)
               << row ("Speed", juce::String (speed, 1) + "x real time (" +
                                    juce::String (result.elapsedSeconds, 2) + " s)")
               << "\n"
-              << row ("Wrote", details.output.getFullPathName() + " (" + details.outputFormat + ")")
-              << std::endl;
+              << row ("Wrote", details.output.getFullPathName() + " (" + details.outputFormat + ")") << "\n";
+    if (details.picture != juce::File())
+        std::cout << row ("Picture", details.picture.getFullPathName()) << "\n";
+    std::cout << std::flush;
 }
 
 void printNote (const juce::String& note)

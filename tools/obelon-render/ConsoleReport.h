@@ -29,13 +29,15 @@ struct SummaryDetails
     juce::String settings;
     juce::File output;
     juce::String outputFormat;
+    juce::File picture; // none: no picture
     double sampleRate = 0.0;
     juce::int64 lengthInSamples = 0;
     int blockSize = 0;
     bool latencyCompensated = true;
 };
 
-// The summary on standard output: duration, peak and RMS in and out, gain reduction, speed.
+// The summary on standard output: duration, peak and RMS in and out, gain reduction, speed, and
+// where the file and the picture went.
 void printSummary (const RenderResult& result, const SummaryDetails& details);
 
 // Notes (clamped values) and errors on standard error, prefixed with the tool's name (and in a

@@ -105,6 +105,7 @@ FileRenderReport renderFile (const FileJob& job, const ProcessorSettings& settin
     if (report.result.output.getPeak() > 1.0f)
         report.clippingNote = output.getFormat().clippingNote();
     report.output = job.output;
+    report.picture = job.plot;
     report.sampleRate = source.sampleRate;
     report.lengthInSamples = source.lengthInSamples;
 

@@ -42,6 +42,7 @@ struct FileRenderReport
     juce::String outputFormat;
     juce::String clippingNote; // when the output went above 0 dBFS and its format clipped it
     juce::File output;
+    juce::File picture; // none without --plot
     double sampleRate = 0.0;
     juce::int64 lengthInSamples = 0;
 };

@@ -49,9 +49,10 @@ void renderOne (const FileJob& job, const ProcessorSettings& settings, const Fil
     if (report.clippingNote.isNotEmpty())
         printNote (report.clippingNote);
 
-    printSummary (report.result, {report.sourceDescription, report.settingsDescription, report.output,
-                                  report.outputFormat, report.sampleRate, report.lengthInSamples,
-                                  renderOptions.render.blockSize, renderOptions.render.compensateLatency});
+    printSummary (report.result,
+                  {report.sourceDescription, report.settingsDescription, report.output, report.outputFormat,
+                   report.picture, report.sampleRate, report.lengthInSamples, renderOptions.render.blockSize,
+                   renderOptions.render.compensateLatency});
 }
 
 int run (const juce::StringArray& arguments)
