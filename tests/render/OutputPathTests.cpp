@@ -200,12 +200,16 @@ TEST_P (LinkClash, IsRefusedBeforeAnythingIsWritten)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P (RenderTool, LinkClash, ::testing::Values (
     LinkClashCase { "BatchOutputsThroughADanglingLink", { { "out/a.wav", "b.wav" } },
-                    { "takes/a.wav", "takes/b.wav", "-o", "out", "--jobs", "2" }, "would overwrite the output of" },
+                    { "takes/a.wav", "takes/b.wav", "-o", "out", "--jobs", "2" },
+                    "the output of 'takes/a.wav' and the output of 'takes/b.wav' would both be written to '" },
     LinkClashCase { "ThroughALinkedFolder", { { "elsewhere", "out" }, { "out/a.wav", "../elsewhere/b.wav" } },
-                    { "takes/a.wav", "takes/b.wav", "-o", "out" }, "would overwrite the output of" },
+                    { "takes/a.wav", "takes/b.wav", "-o", "out" },
+                    "the output of 'takes/a.wav' and the output of 'takes/b.wav' would both be written to '" },
     LinkClashCase { "PictureOntoTheOutput", { { "out/picture.png", "render.wav" } },
-                    { "takes/a.wav", "-o", "out/render.wav", "--plot", "out/picture.png" }, "would overwrite the output" },
+                    { "takes/a.wav", "-o", "out/render.wav", "--plot", "out/picture.png" },
+                    "the output of 'takes/a.wav' and the picture of 'takes/a.wav' would both be written to '" },
     LinkClashCase { "SavedStateOntoTheOutput", { { "out/state.xml", "render.wav" } },
-                    { "takes/a.wav", "-o", "out/render.wav", "--save-state", "out/state.xml" }, "would overwrite the output" }));
+                    { "takes/a.wav", "-o", "out/render.wav", "--save-state", "out/state.xml" },
+                    "the output of 'takes/a.wav' and the saved state would both be written to '" }));
 // clang-format on
 } // namespace

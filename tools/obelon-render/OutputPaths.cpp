@@ -82,14 +82,22 @@ bool sameExistingFile (const juce::File& a, const juce::File& b)
     return a == b || OutputPaths::sameFile (a, b);
 }
 
-// Everything a run writes, each with what it is, checked against the inputs and against each other.
+// Everything a run writes, each with what it is ("output of 'take.wav'"), checked against the
+// inputs and against each other.
 struct Written
 {
     juce::File file; // none: nothing of this kind is written
     juce::String what;
 };
 
-void checkDistinct (const std::vector<Written>& written, const juce::Array<juce::File>& inputs)
+// An input as the user typed it, for messages.
+struct Input
+{
+    juce::File file; // none: the demo
+    juce::String typed;
+};
+
+void checkDistinct (const std::vector<Written>& written, const std::vector<Input>& inputs)
 {
     std::vector<juce::File> landings;
     for (const auto& entry : written)
@@ -102,14 +110,16 @@ void checkDistinct (const std::vector<Written>& written, const juce::Array<juce:
             continue;
         // An input exists, so stat() finds any link or hard link to it.
         for (const auto& input : inputs)
-            if (input != juce::File() && sameExistingFile (file, input))
-                throw ToolError::usage ("'" + file.getFullPathName() +
-                                        "' would overwrite the input; choose another name");
+            if (input.file != juce::File() && sameExistingFile (file, input.file))
+                throw ToolError::usage ("the " + written[i].what + ", '" + file.getFullPathName() +
+                                        "', would overwrite the input " + input.typed +
+                                        "; choose another name");
         for (size_t j = 0; j < i; ++j)
             if (written[j].file != juce::File() &&
                 (sameExistingFile (file, written[j].file) || landings[i] == landings[j]))
-                throw ToolError::usage ("'" + file.getFullPathName() + "' would overwrite the " +
-                                        written[j].what + "; choose another name");
+                throw ToolError::usage ("the " + written[j].what + " and the " + written[i].what +
+                                        " would both be written to '" + landings[i].getFullPathName() +
+                                        "'; choose other names");
     }
 }
 } // namespace
@@ -143,23 +153,22 @@ juce::File OutputPaths::resolve (const juce::String& path)
 
 std::vector<FileJob> OutputPaths::planJobs (const RenderOptions& options, const juce::File& savedState)
 {
-    juce::Array<juce::File> inputs;
+    std::vector<Input> inputs;
     for (const auto& path : options.inputPaths)
-        inputs.add (resolve (path));
-    if (inputs.isEmpty())
-        inputs.add (juce::File()); // the demo
+        inputs.push_back ({resolve (path), "'" + path + "'"});
+    if (inputs.empty())
+        inputs.push_back ({juce::File(), "the built-in demo"});
 
     const auto folder = outputFolder (options);
-    const auto several = inputs.size() > 1;
 
     std::vector<FileJob> jobs;
     std::vector<Written> written;
     for (const auto& input : inputs)
     {
-        const auto output = outputFor (options, input, folder);
-        jobs.push_back ({input, output, pictureFor (options, output)});
-        written.push_back ({output, several ? "output of another input" : "output"});
-        written.push_back ({jobs.back().plot, several ? "picture of another input" : "picture"});
+        const auto output = outputFor (options, input.file, folder);
+        jobs.push_back ({input.file, output, pictureFor (options, output)});
+        written.push_back ({output, "output of " + input.typed});
+        written.push_back ({jobs.back().plot, "picture of " + input.typed});
     }
     written.push_back ({savedState, "saved state"});
 
