@@ -32,14 +32,8 @@ add_library(ObelonRenderCore STATIC
     tools/obelon-render/Interruption.cpp)
 target_include_directories(ObelonRenderCore PUBLIC tools/obelon-render)
 find_package(Threads REQUIRED)
-# libFLAC's own decoder checks a FLAC file's length and MD5 (FlacIntegrity), with either JUCE: a
-# JUCE source tree compiles a FLAC of its own inside JUCE's namespace, beside which the system's
-# library links without a clash.
-if(NOT TARGET PkgConfig::FLAC)
-    find_package(PkgConfig REQUIRED)
-    pkg_check_modules(FLAC REQUIRED IMPORTED_TARGET flac)
-endif()
-target_link_libraries(ObelonRenderCore PUBLIC Threads::Threads ObelonFlacFormat PkgConfig::FLAC)
+# ObelonFlacFormat brings the system's libFLAC, whose decoder FlacIntegrity also calls.
+target_link_libraries(ObelonRenderCore PUBLIC Threads::Threads ObelonFlacFormat)
 obelon_link_shared_code(ObelonRenderCore)
 
 add_executable(obelon-render tools/obelon-render/Main.cpp)
