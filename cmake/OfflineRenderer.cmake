@@ -28,12 +28,16 @@ add_library(ObelonRenderCore STATIC
     tools/obelon-render/BatchProgress.cpp
     tools/obelon-render/BatchRender.cpp
     tools/obelon-render/SignalStatistics.cpp
+    tools/obelon-render/LoudnessMeter.cpp
     tools/obelon-render/ConsoleReport.cpp
     tools/obelon-render/Interruption.cpp)
 target_include_directories(ObelonRenderCore PUBLIC tools/obelon-render)
 find_package(Threads REQUIRED)
-# ObelonFlacFormat brings the system's libFLAC, whose decoder FlacIntegrity also calls.
-target_link_libraries(ObelonRenderCore PUBLIC Threads::Threads ObelonFlacFormat)
+# ObelonFlacFormat brings the system's libFLAC, whose decoder FlacIntegrity also calls. The
+# loudness (EBU R128) comes from Debian's libebur128; like libFLAC, only the renderer needs it.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128)
+target_link_libraries(ObelonRenderCore PUBLIC Threads::Threads ObelonFlacFormat PkgConfig::EBUR128)
 obelon_link_shared_code(ObelonRenderCore)
 
 add_executable(obelon-render tools/obelon-render/Main.cpp)
@@ -61,7 +65,8 @@ if(OBELON_BUILD_TESTS)
         tests/render/MetadataTextTests.cpp
         tests/render/FlacIntegrityTests.cpp
         tests/render/CommandLineTests.cpp
-        tests/render/BatchProgressTests.cpp)
+        tests/render/BatchProgressTests.cpp
+        tests/render/LoudnessTests.cpp)
     target_include_directories(ObelonRenderTests PRIVATE tests tests/render)
     target_compile_definitions(ObelonRenderTests PRIVATE
         OBELON_RENDER_EXECUTABLE="$<TARGET_FILE:obelon-render>"

@@ -17,6 +17,13 @@ double nowMs()
     return juce::Time::getMillisecondCounterHiRes();
 }
 
+// "-16.1 LUFS (LRA 6.2 LU, -0.8 dBTP)"
+juce::String briefLoudness (const Loudness& loudness)
+{
+    return lufs (loudness.integratedLufs) + " (LRA " + loudnessUnits (loudness.rangeLu) + ", " +
+           decibelsTruePeak (loudness.truePeakDbtp) + ")";
+}
+
 juce::String minutesAndSeconds (double seconds)
 {
     const auto whole = juce::roundToInt (seconds);
@@ -66,7 +73,9 @@ void BatchProgress::finished (int index, const juce::String& name, const FileRen
               << decibelsFullScale (result.input.getPeak()) << ", out "
               << decibelsFullScale (result.output.getPeak()) << ", gain reduction mean "
               << juce::String (result.gainReduction.getMeanDb(), 1) << " dB, maximum "
-              << juce::String (result.gainReduction.getMaximumDb(), 1) << " dB" << std::endl;
+              << juce::String (result.gainReduction.getMaximumDb(), 1) << " dB; loudness in "
+              << briefLoudness (result.inputLoudness) << ", out " << briefLoudness (result.outputLoudness)
+              << std::endl;
     if (report.clippingNote.isNotEmpty())
         printNote (name, report.clippingNote);
 
