@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "OutsideText.h"
+#include "PlotLayout.h"
 #include "RenderLimits.h"
 #include "ToolError.h"
 
@@ -197,10 +198,10 @@ Options:
                                through a symbolic link, the file it names); a name ending with '/'
                                or an existing folder receives the output under INPUT's name
   --jobs N                     render N files at a time (default: one per core)
-  --plot [FILE.png]            draw a 1200 x 800 picture of the render: input and output levels and
-                               the gain reduction over time, and the static curve of the settings;
-                               without a name (always with several inputs) beside each output,
-                               named like it with ".png"
+  --plot [FILE.png]            draw a {PICTURE} picture of the render: input and output levels,
+                               loudness and the gain reduction over time, the static curve of the
+                               settings and the loudness figures; without a name (always with
+                               several inputs) beside each output, named like it with ".png"
   --float                      write 32-bit float samples instead of 24-bit integers (WAV only)
   --mode normal|hd|hyper       oversampling: 2x, 4x or 8x (default: normal, or the loaded state's)
   --state FILE                 load a saved state document first; the options below override it
@@ -213,7 +214,9 @@ Parameters, by their host IDs, as plain numbers in these units (a value outside 
 clamped, as a host does, and the tool says so):
 )";
 
-    return options + parameterHelp + "\nExit status: " + juce::String (ExitCodes::success) + " done, " +
+    return options.replace ("{PICTURE}",
+                            juce::String (PlotLayout::width) + " x " + juce::String (PlotLayout::height)) +
+           parameterHelp + "\nExit status: " + juce::String (ExitCodes::success) + " done, " +
            juce::String (ExitCodes::fileProblem) + " a file problem (in a batch: any file failed), " +
            juce::String (ExitCodes::usage) + " a wrong command line,\n" +
            juce::String (ExitCodes::interrupted) +

@@ -115,7 +115,8 @@ FileRenderReport renderFile (const FileJob& job, const ProcessorSettings& settin
             {job.input == juce::File() ? juce::String ("built-in demo") : job.input.getFileName(),
              OversamplingModeNames::describe (processor->currentOsMode),
              RenderPlot::describeSettings (*processor), RenderPlot::readCurveSettings (*processor),
-             source.sampleRate, renderSettings.blockSize},
+             source.sampleRate, renderSettings.blockSize, report.result.inputLoudness,
+             report.result.outputLoudness},
             report.result.history);
 
     output.commit();
