@@ -1,6 +1,7 @@
 #include "RenderLimits.h"
 #include "RenderTestFiles.h"
 #include "RenderToolRunner.h"
+#include "ToolError.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 
 namespace
 {
-constexpr int kInterrupted = 130;
 constexpr int kStartTimeoutMs = 30000;
 constexpr int kFirstSignalGraceMs = 300;
 constexpr int kSecondSignalTimeoutMs = 5000;
@@ -36,7 +36,7 @@ TEST_P (SecondSignal, EndsAStuckRunAndRemovesItsTemporaryFile)
 
     probe.sendSignal (GetParam());
     const auto run = probe.wait (kSecondSignalTimeoutMs);
-    EXPECT_EQ (run.exitCode, kInterrupted) << run.errors;
+    EXPECT_EQ (run.exitCode, ExitCodes::interrupted) << run.errors;
     EXPECT_EQ (scratch.listing(), before);
 }
 
@@ -59,7 +59,7 @@ TEST (RenderTool, SecondSignalRemovesAsManyFilesAsABatchHolds)
     juce::Thread::sleep (kFirstSignalGraceMs);
     probe.sendSignal (SIGINT);
     const auto run = probe.wait (kSecondSignalTimeoutMs);
-    EXPECT_EQ (run.exitCode, kInterrupted) << run.errors;
+    EXPECT_EQ (run.exitCode, ExitCodes::interrupted) << run.errors;
     EXPECT_EQ (scratch.listing().size(), 0) << scratch.listing()[0] << " and others were left";
 }
 } // namespace

@@ -1,7 +1,12 @@
+#include "ConsoleReport.h"
 #include "LoudnessMeter.h"
+#include "RenderTestFiles.h"
+#include "RenderToolRunner.h"
+#include "ToolError.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -30,7 +35,7 @@ Loudness measure (const std::vector<Segment>& segments, double sampleRate = kRat
         auto remaining = static_cast<juce::int64> (std::llround (segment.seconds * sampleRate));
         while (remaining > 0)
         {
-            const auto length = static_cast<int> (juce::jmin<juce::int64> (remaining, kBlockSize));
+            const auto length = static_cast<int> (std::min<juce::int64> (remaining, kBlockSize));
             for (int i = 0; i < length; ++i, ++n)
             {
                 const auto value =
@@ -156,11 +161,6 @@ TEST (RenderTool, ShortTermHistoryHasAPointEveryTenthOfASecond)
     EXPECT_LT (history[9], -23.0f - 3.0f) << "a third of the window filled reads about 5 dB lower";
 }
 } // namespace
-
-#include "ConsoleReport.h"
-#include "RenderTestFiles.h"
-#include "RenderToolRunner.h"
-#include "ToolError.h"
 
 namespace
 {

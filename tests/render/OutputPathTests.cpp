@@ -56,7 +56,7 @@ TEST_P (OutputLink, WritesTheFileTheLinkNames)
     ASSERT_EQ (symlink (c.linkTarget, scratch.file ("link.wav").getFullPathName().toRawUTF8()), 0);
 
     const auto run = runTool ({"in.wav", "-o", "link.wav"}, scratch.getFolder());
-    ASSERT_EQ (run.exitCode, 0) << run.errors;
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
 
     EXPECT_TRUE (scratch.file ("link.wav").isSymbolicLink());
     expectRenderedInto (target);
@@ -77,7 +77,7 @@ TEST_F (OutputPath, FollowsAChainOfLinks)
     ASSERT_EQ (symlink ("second.wav", scratch.file ("first.wav").getFullPathName().toRawUTF8()), 0);
 
     const auto run = runTool ({"in.wav", "-o", "first.wav"}, scratch.getFolder());
-    ASSERT_EQ (run.exitCode, 0) << run.errors;
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
 
     EXPECT_TRUE (scratch.file ("first.wav").isSymbolicLink());
     EXPECT_TRUE (scratch.file ("second.wav").isSymbolicLink());
@@ -96,7 +96,7 @@ TEST_P (OutputPermissions, AreKeptWhenTheOutputIsReplaced)
     ASSERT_EQ (chmod (output.getFullPathName().toRawUTF8(), GetParam()), 0);
 
     const auto run = runTool ({"in.wav", "-o", "out.wav", "--save-state", "out.xml"}, scratch.getFolder());
-    ASSERT_EQ (run.exitCode, 0) << run.errors;
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
 
     struct stat status
     {

@@ -2,6 +2,7 @@
 #include "ProcessorTestHelpers.h"
 #include "RenderTestFiles.h"
 #include "RenderToolRunner.h"
+#include "ToolError.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST_P (RenderOutput, EqualsTheProcessorsOutput)
     if (c.floatOutput)
         arguments.add ("--float");
     const auto run = runTool (arguments, scratch.getFolder());
-    ASSERT_EQ (run.exitCode, 0) << run.errors;
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
 
     const auto expected = renderInProcess (input.samples, c.sampleRate,
                                            [&c] (NorrowAudioProcessor& processor)
@@ -120,7 +121,7 @@ TEST_P (ClippingNote, NamesTheFormatThatClips)
     if (c.floatOutput)
         arguments.add ("--float");
     const auto run = runTool (arguments, scratch.getFolder());
-    ASSERT_EQ (run.exitCode, 0) << run.errors;
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
     EXPECT_EQ (run.errors.contains ("clipped"), juce::String (c.note).isNotEmpty()) << run.errors;
     EXPECT_TRUE (run.errors.contains (c.note)) << run.errors;
 }

@@ -5,6 +5,7 @@
 #include "RenderPlot.h"
 #include "RenderTestFiles.h"
 #include "RenderToolRunner.h"
+#include "ToolError.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST (RenderPlotFile, IsAPngWithAFlatGainReductionTraceBelowTheThreshold)
 
     const auto run =
         runTool ({"quiet.wav", "--threshold", "-12", "--plot", "quiet.png"}, scratch.getFolder());
-    ASSERT_EQ (run.exitCode, 0) << run.errors;
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
     EXPECT_TRUE (
         run.output.contains ("\nPicture         " + scratch.file ("quiet.png").getFullPathName() + "\n"))
         << run.output;
@@ -159,7 +160,7 @@ TEST (RenderPlotFile, DrawsTheShortTermLoudnessInAndOut)
     const auto run = runTool (
         {"sine.wav", "-o", "out.wav", "--float", "--threshold", "0", "--makeup", "-15", "--plot", "sine.png"},
         scratch.getFolder());
-    ASSERT_EQ (run.exitCode, 0) << run.errors;
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
     const auto output = readAudioFile (scratch.file ("out.wav"));
     LoudnessMeter meter (2, kRate, false);
     meter.add (output.samples, 0, output.samples.getNumSamples());

@@ -48,7 +48,7 @@ TEST_F (StateOptions, SavedStateRoundTrips)
     const auto first =
         render ({"in.wav", "-o", "first.wav", "--float", "--threshold", "-20", "--ratio", "6.5", "--mix",
                  "35%", "--normalMode", "off", "--mode", "hyper", "--save-state", "a.xml"});
-    ASSERT_EQ (first.exitCode, 0) << first.errors;
+    ASSERT_EQ (first.exitCode, ExitCodes::success) << first.errors;
 
     const auto saved = restore ("a.xml");
     EXPECT_FLOAT_EQ (valueOf (*saved, "threshold"), -20.0f);
@@ -59,7 +59,7 @@ TEST_F (StateOptions, SavedStateRoundTrips)
 
     const auto second =
         render ({"in.wav", "-o", "second.wav", "--float", "--state", "a.xml", "--save-state", "b.xml"});
-    ASSERT_EQ (second.exitCode, 0) << second.errors;
+    ASSERT_EQ (second.exitCode, ExitCodes::success) << second.errors;
     EXPECT_EQ (scratch.file ("b.xml").loadFileAsString(), scratch.file ("a.xml").loadFileAsString());
     EXPECT_LT (testing_helpers::maxAbsDifference (readAudioFile (scratch.file ("first.wav")).samples,
                                                   readAudioFile (scratch.file ("second.wav")).samples),
@@ -75,7 +75,7 @@ TEST_F (StateOptions, OptionsOverrideTheLoadedState)
         0);
     const auto run = render ({"in.wav", "-o", "out.wav", "--state", "a.xml", "--ratio", "3", "--mode",
                               "normal", "--save-state", "c.xml"});
-    ASSERT_EQ (run.exitCode, 0) << run.errors;
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
 
     const auto state = restore ("c.xml");
     EXPECT_FLOAT_EQ (valueOf (*state, "threshold"), -20.0f);
