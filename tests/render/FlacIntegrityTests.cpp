@@ -74,6 +74,32 @@ TEST_F (FlacIntegrity, CutShortSaysHowMuchIsMissing)
     EXPECT_LT (missing, kLength * 9 / 10);
 }
 
+// A file whose header says it holds half the samples it does: JUCE's reader would render the first
+// half and stop there.
+TEST_F (FlacIntegrity, MoreAudioThanTheHeaderSaysIsRefused)
+{
+    // STREAMINFO's sample rate (20 bits), channels (3), bits per sample (5) and total samples (36),
+    // big-endian, after "fLaC", the block's header and 10 bytes of block sizes.
+    constexpr size_t packedOffset = 4 + 4 + 10;
+    constexpr juce::uint64 totalMask = (juce::uint64 (1) << 36) - 1;
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (scratch.file ("in.flac").loadFileAsData (bytes));
+    juce::uint64 packed = 0;
+    for (size_t i = 0; i < 8; ++i)
+        packed = (packed << 8) | static_cast<juce::uint8> (bytes[packedOffset + i]);
+    ASSERT_EQ (packed & totalMask, static_cast<juce::uint64> (kLength));
+    packed = (packed & ~totalMask) | static_cast<juce::uint64> (kLength / 2);
+    for (size_t i = 0; i < 8; ++i)
+        bytes[packedOffset + i] = static_cast<char> ((packed >> (8 * (7 - i))) & 0xff);
+    ASSERT_TRUE (scratch.file ("in.flac").replaceWithData (bytes.getData(), bytes.getSize()));
+
+    const auto run = renderExpectingFailure();
+    EXPECT_TRUE (run.errors.contains (cannotRead() + "its header says it holds " +
+                                      juce::String (kLength / 2) +
+                                      " samples, but it holds more; the file is damaged"))
+        << run.errors;
+}
+
 struct ChecksumCase
 {
     const char* name;

@@ -115,11 +115,15 @@ AudioInput::AudioInput (const juce::File& fileToRead)
 
 void AudioInput::checkFlacAudio() const
 {
-    const auto flac = FlacIntegrity::check (file);
+    const auto flac = FlacIntegrity::check (file, reader->lengthInSamples);
     if (!flac.opened)
         throw ToolError::file ("cannot read " + quoted (file) + ": libFLAC cannot open it");
     if (const auto missing = reader->lengthInSamples - flac.decodedSamples; missing > 0)
         throw ToolError::file ("cannot read " + quoted (file) + ": " + cutShortMessage (missing));
+    if (flac.holdsMore)
+        throw ToolError::file ("cannot read " + quoted (file) + ": its header says it holds " +
+                               juce::String (reader->lengthInSamples) +
+                               " samples, but it holds more; the file is damaged");
     if (flac.damage.isNotEmpty())
         throw ToolError::file ("cannot read " + quoted (file) + ": it is damaged: " + flac.damage);
     if (!flac.checksumMatches)

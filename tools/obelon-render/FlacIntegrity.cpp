@@ -24,16 +24,28 @@ juce::String describe (FLAC__StreamDecoderErrorStatus status)
     }
 }
 
-FLAC__StreamDecoderWriteStatus countSamples (const FLAC__StreamDecoder*, const FLAC__Frame* frame,
-                                             const FLAC__int32* const[], void* result)
+struct Decoding
 {
-    static_cast<FlacIntegrity::Result*> (result)->decodedSamples += frame->header.blocksize;
-    return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+    FlacIntegrity::Result result;
+    juce::int64 expectedSamples = 0;
+};
+
+// Decoding stops past the expected length: what lies beyond it is never rendered, and a small
+// file can expand into far more samples than its size suggests.
+FLAC__StreamDecoderWriteStatus countSamples (const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                             const FLAC__int32* const[], void* client)
+{
+    auto& decoding = *static_cast<Decoding*> (client);
+    decoding.result.decodedSamples += frame->header.blocksize;
+    if (decoding.result.decodedSamples <= decoding.expectedSamples)
+        return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+    decoding.result.holdsMore = true;
+    return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
 }
 
 void noteError (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* client)
 {
-    auto& result = *static_cast<FlacIntegrity::Result*> (client);
+    auto& result = static_cast<Decoding*> (client)->result;
     if (result.damage.isEmpty())
         result.damage = describe (status) + " at sample " + juce::String (result.decodedSamples);
 }
@@ -44,16 +56,18 @@ struct DecoderDeleter
 };
 } // namespace
 
-FlacIntegrity::Result FlacIntegrity::check (const juce::File& file)
+FlacIntegrity::Result FlacIntegrity::check (const juce::File& file, juce::int64 expectedSamples)
 {
-    Result result;
+    Decoding decoding;
+    decoding.expectedSamples = expectedSamples;
+    auto& result = decoding.result;
     const std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder (FLAC__stream_decoder_new());
     if (decoder == nullptr)
         return result;
 
     FLAC__stream_decoder_set_md5_checking (decoder.get(), true);
     if (FLAC__stream_decoder_init_file (decoder.get(), file.getFullPathName().toRawUTF8(), countSamples,
-                                        nullptr, noteError, &result) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
+                                        nullptr, noteError, &decoding) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
         return result;
 
     result.opened = true;

@@ -10,10 +10,12 @@ namespace FlacIntegrity
 struct Result
 {
     juce::int64 decodedSamples = 0;
+    bool holdsMore = false;      // more samples than expected: the decoding stopped there
     juce::String damage;         // the first decoding error, with where it happened; empty when none
     bool checksumMatches = true; // the MD5 of the decoded audio against STREAMINFO's (no MD5: true)
     bool opened = false;
 };
 
-Result check (const juce::File& file);
+// `expectedSamples`: the length the header gives, which is what a reader renders.
+Result check (const juce::File& file, juce::int64 expectedSamples);
 } // namespace FlacIntegrity
