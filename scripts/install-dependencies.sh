@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git
-    juce-modules-source libflac-dev libxsimd-dev
+    juce-modules-source libflac-dev libebur128-dev libxsimd-dev
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     lilv-utils sordi liblilv-dev lv2-dev

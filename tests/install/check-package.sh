@@ -33,7 +33,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "version $(field Version), not $version"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 depends="$(field Depends)"
-for library in libc6 libstdc++6 libfreetype6 libflac12; do
+for library in libc6 libstdc++6 libfreetype6 libflac12 libebur128-1; do
     grep -q "\\b$library\\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 echo "dpkg-deb -f: version $version, Depends: $depends"

@@ -4,6 +4,9 @@
 
 #include <sys/types.h>
 
+#include <string>
+#include <vector>
+
 // Runs the built obelon-render as a user does: in a working folder of the test's choosing, with
 // its standard output and error captured and its exit status as the shell reports it.
 struct ToolRun
@@ -20,6 +23,10 @@ public:
     static constexpr int defaultTimeoutMs = 120000;
 
     RunningTool (const juce::StringArray& arguments, const juce::File& workingDirectory,
+                 const char* executable = OBELON_RENDER_EXECUTABLE);
+
+    // Arguments and folder as raw bytes, which need not be UTF-8.
+    RunningTool (const std::vector<std::string>& arguments, const std::string& workingDirectory,
                  const char* executable = OBELON_RENDER_EXECUTABLE);
     ~RunningTool();
 
@@ -40,3 +47,4 @@ private:
 };
 
 ToolRun runTool (const juce::StringArray& arguments, const juce::File& workingDirectory);
+ToolRun runTool (const std::vector<std::string>& arguments, const std::string& workingDirectory);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ToolError.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -26,11 +28,24 @@ struct RenderOptions
     bool floatOutput = false;
     bool compensateLatency = true;
     bool showHelp = false;
+    bool showVersion = false;
 };
 
-// Throws ToolError (usage) for a missing value, a --jobs value that is not a positive whole number,
-// and --plot FILE with several inputs.
-RenderOptions parseCommandLine (const juce::StringArray& arguments);
+// The words after the program's name. Linux hands them over as bytes, which are UTF-8 text: a
+// name with an accent must reach the file system with the bytes it was typed with. Throws
+// ToolError (usage) for a word that is not well-formed UTF-8.
+juce::StringArray readArguments (int argc, const char* const* argv);
+
+// `parameterIds` are the processor's host parameters, which are options too (in any case). Throws
+// ToolError (usage) for an unknown option, a missing value, a --jobs value that is not a positive
+// whole number, and --plot FILE with several inputs.
+RenderOptions parseCommandLine (const juce::StringArray& arguments, const juce::StringArray& parameterIds);
+
+// The error for an option that is neither the tool's own nor a parameter.
+ToolError unknownOption (const juce::String& name, const juce::StringArray& parameterIds);
+
+// "obelon-render 1.0.0 (VEK Obelon Tube Compressor)": the project's version, from CMakeLists.txt.
+juce::String versionText();
 
 // `parameterHelp` lists the processor's parameters, one a line.
 juce::String usageText (const juce::String& parameterHelp);

@@ -1,5 +1,6 @@
 #include "Interruption.h"
 
+#include "RenderLimits.h"
 #include "ToolError.h"
 
 #include <array>
@@ -13,8 +14,8 @@ namespace
 {
 volatile std::sig_atomic_t interruptRequested = 0;
 
-// Every worker holds a rendered file and a picture at most, plus one saved state: room to spare.
-constexpr int kMaxRegisteredFiles = 256;
+// Every worker holds its pending files, and the run one saved state.
+constexpr int kMaxRegisteredFiles = RenderLimits::maxJobs * RenderLimits::pendingFilesPerJob + 1;
 
 enum SlotState : int
 {

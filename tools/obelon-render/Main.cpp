@@ -15,10 +15,9 @@
 
 namespace
 {
-void printHelp()
+void printHelp (NorrowAudioProcessor& processor)
 {
-    const auto processor = createProcessor (2);
-    std::cout << usageText (ParameterSettings::describeRanges (*processor));
+    std::cout << usageText (ParameterSettings::describeRanges (processor));
 }
 
 // Reads everything the command line names besides the inputs, and tries it on a processor of
@@ -47,25 +46,30 @@ void renderOne (const FileJob& job, const ProcessorSettings& settings, const Fil
     if (progress.has_value())
         progress->finish();
 
-    if (!renderOptions.floatOutput && report.result.output.getPeak() > 1.0f)
-        printNote (
-            "the output goes above 0 dBFS and is clipped in the integer WAV file; --float keeps it whole");
+    if (report.clippingNote.isNotEmpty())
+        printNote (report.clippingNote);
 
-    printSummary (report.result, {report.sourceDescription, report.settingsDescription, report.output,
-                                  report.outputFormat, report.sampleRate, report.lengthInSamples,
-                                  renderOptions.render.blockSize, renderOptions.render.compensateLatency});
+    printSummary (report.result,
+                  {report.sourceDescription, report.settingsDescription, report.output, report.outputFormat,
+                   report.picture, report.sampleRate, report.lengthInSamples, renderOptions.render.blockSize,
+                   renderOptions.render.compensateLatency});
 }
 
 int run (const juce::StringArray& arguments)
 {
-    const auto options = parseCommandLine (arguments);
+    const auto probe = createProcessor (2);
+    const auto options = parseCommandLine (arguments, ParameterSettings::ids (*probe));
     if (options.showHelp)
     {
-        printHelp();
+        printHelp (*probe);
+        return ExitCodes::success;
+    }
+    if (options.showVersion)
+    {
+        std::cout << versionText() << std::endl;
         return ExitCodes::success;
     }
 
-    const auto probe = createProcessor (2);
     const auto settings = readSettings (options, *probe);
 
     const auto stateFile =
@@ -108,11 +112,11 @@ int main (int argc, char* argv[])
 
     try
     {
-        return run (juce::StringArray (argv + 1, argc - 1));
+        return run (readArguments (argc, argv));
     }
     catch (const ToolError& error)
     {
-        printError (error.what());
+        printError (error.message);
         return error.exitCode;
     }
 }

@@ -42,6 +42,8 @@ RenderResult renderOffline (NorrowAudioProcessor& processor, const RenderSource&
 
     juce::AudioBuffer<float> storage (source.numChannels, settings.blockSize);
     juce::MidiBuffer midi;
+    LoudnessMeter inputLoudness (source.numChannels, source.sampleRate, settings.keepHistory);
+    LoudnessMeter outputLoudness (source.numChannels, source.sampleRate, settings.keepHistory);
 
     for (juce::int64 position = 0; position < total; position += settings.blockSize)
     {
@@ -56,6 +58,7 @@ RenderResult renderOffline (NorrowAudioProcessor& processor, const RenderSource&
             source.read (block, position, fromInput);
         block.clear (fromInput, length - fromInput);
         result.input.add (block, 0, fromInput);
+        inputLoudness.add (block, 0, fromInput);
         if (settings.keepHistory)
             result.history.addInput (block, fromInput);
 
@@ -68,12 +71,18 @@ RenderResult renderOffline (NorrowAudioProcessor& processor, const RenderSource&
 
         const auto skipped = clampedLength (dropped - position, length);
         result.output.add (block, skipped, length - skipped);
+        outputLoudness.add (block, skipped, length - skipped);
         if (settings.keepHistory)
             result.history.addOutput (block, skipped, length - skipped, gainReductionDb);
         callbacks.write (block, skipped, length - skipped);
         callbacks.progress (static_cast<double> (position + length) / static_cast<double> (total));
     }
 
+    result.inputLoudness = inputLoudness.getLoudness();
+    result.outputLoudness = outputLoudness.getLoudness();
+    if (settings.keepHistory)
+        result.history.setShortTermLoudness (inputLoudness.getShortTermHistory(),
+                                             outputLoudness.getShortTermHistory());
     result.elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     return result;
 }

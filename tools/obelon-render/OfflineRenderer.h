@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoudnessMeter.h"
 #include "PluginProcessor.h"
 #include "RenderHistory.h"
 #include "SignalStatistics.h"
@@ -40,6 +41,8 @@ struct RenderResult
 {
     LevelMeter input;
     LevelMeter output;
+    Loudness inputLoudness;
+    Loudness outputLoudness;
     GainReductionMeter gainReduction;
     RenderHistory history; // filled only when RenderSettings::keepHistory is set
     int latencySamples = 0;

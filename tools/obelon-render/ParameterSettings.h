@@ -14,6 +14,9 @@ namespace ParameterSettings
 juce::StringArray apply (juce::AudioProcessor& processor,
                          const std::vector<RenderOptions::ParameterSetting>& settings);
 
+// Every host parameter's ID, in the host's order.
+juce::StringArray ids (juce::AudioProcessor& processor);
+
 // One line per parameter: its option, range and default, for the help text.
 juce::String describeRanges (juce::AudioProcessor& processor);
 

@@ -50,3 +50,9 @@ void RenderHistory::addOutput (const juce::AudioBuffer<float>& output, int start
     block.outputMeanSquare = levels.meanSquare;
     block.gainReductionDb = gainReductionDb;
 }
+
+void RenderHistory::setShortTermLoudness (std::vector<float> input, std::vector<float> output)
+{
+    inputShortTerm = std::move (input);
+    outputShortTerm = std::move (output);
+}
