@@ -31,7 +31,7 @@ inline std::unique_ptr<NorrowAudioProcessor> makeProcessor (int channels, int mo
     auto processor = std::make_unique<NorrowAudioProcessor>();
     const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     processor->setBusesLayout (makeLayout (set, set));
-    processor->currentOsMode = mode;
+    processor->setOversamplingMode (mode);
     processor->prepareToPlay (sampleRate, blockSize);
     return processor;
 }

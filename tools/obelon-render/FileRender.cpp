@@ -66,7 +66,7 @@ juce::StringArray ProcessorSettings::applyTo (NorrowAudioProcessor& processor) c
     if (state.has_value())
         processor.setStateInformation (state->getData(), static_cast<int> (state->getSize()));
     if (mode.has_value())
-        processor.currentOsMode = *mode; // prepareToPlay builds the oversampler for it
+        processor.setOversamplingMode (*mode);
     return ParameterSettings::apply (processor, parameters);
 }
 
