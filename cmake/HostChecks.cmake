@@ -64,7 +64,9 @@ pkg_check_modules(OBELON_LILV REQUIRED IMPORTED_TARGET lilv-0)
 add_executable(obelon-lv2-reactivation-check tests/hosts/Lv2ReactivationCheck.cpp)
 target_link_libraries(obelon-lv2-reactivation-check PRIVATE PkgConfig::OBELON_LILV)
 obelon_enable_warnings(obelon-lv2-reactivation-check)
-add_dependencies(obelon-lv2-reactivation-check ObelonTubeCompressor_LV2)
+add_dependencies(obelon-lv2-reactivation-check ObelonTubeCompressor_LV2 ObelonTubeCompressor_LV2_Mono)
 add_test(NAME Lv2StartsCleanAfterReactivation
     COMMAND obelon-lv2-reactivation-check "$<TARGET_FILE_DIR:ObelonTubeCompressor_LV2>" "${OBELON_LV2_URI}")
-set_tests_properties(Lv2StartsCleanAfterReactivation PROPERTIES LABELS hosts)
+add_test(NAME Lv2MonoStartsCleanAfterReactivation
+    COMMAND obelon-lv2-reactivation-check "$<TARGET_FILE_DIR:ObelonTubeCompressor_LV2_Mono>" "${OBELON_LV2_MONO_URI}")
+set_tests_properties(Lv2StartsCleanAfterReactivation Lv2MonoStartsCleanAfterReactivation PROPERTIES LABELS hosts)

@@ -15,7 +15,9 @@ target_compile_definitions(ObelonHosting
         JUCE_USE_CURL=0
         OBELON_VST3_BINARY="$<TARGET_FILE:ObelonTubeCompressor_VST3>"
         OBELON_LV2_BINARY="$<TARGET_FILE:ObelonTubeCompressor_LV2>"
-        OBELON_LV2_URI="${OBELON_LV2_URI}")
+        OBELON_LV2_URI="${OBELON_LV2_URI}"
+        OBELON_LV2_MONO_BINARY="$<TARGET_FILE:ObelonTubeCompressor_LV2_Mono>"
+        OBELON_LV2_MONO_URI="${OBELON_LV2_MONO_URI}")
 target_link_libraries(ObelonHosting
     PRIVATE juce::juce_audio_processors
     PUBLIC juce::juce_recommended_config_flags)
@@ -29,4 +31,4 @@ endif()
 target_include_directories(ObelonHosting INTERFACE $<TARGET_PROPERTY:ObelonHosting,INCLUDE_DIRECTORIES>)
 target_compile_definitions(ObelonHosting INTERFACE $<TARGET_PROPERTY:ObelonHosting,COMPILE_DEFINITIONS>)
 obelon_enable_warnings(ObelonHosting)
-add_dependencies(ObelonHosting ObelonTubeCompressor_VST3 ObelonTubeCompressor_LV2)
+add_dependencies(ObelonHosting ObelonTubeCompressor_VST3 ObelonTubeCompressor_LV2 ObelonTubeCompressor_LV2_Mono)

@@ -1,7 +1,7 @@
 # cmake --install <build> [--prefix P] puts every part where Linux hosts and desktops look for it:
-#   the plug-ins    P = ~/.local (a user's own install): ~/.vst3 and ~/.lv2, the folders hosts
-#                   search for a user's plug-ins; any other P (/usr, /usr/local, a package's
-#                   root): P/lib/vst3 and P/lib/lv2
+#   the plug-ins    the VST3, the stereo and the mono LV2. P = ~/.local (a user's own install):
+#                   ~/.vst3 and ~/.lv2, the folders hosts search for a user's plug-ins; any other
+#                   P (/usr, /usr/local, a package's root): P/lib/vst3 and P/lib/lv2
 #   the programs    P/bin: the Standalone application and obelon-render
 #   for desktops    P/share: the Standalone's menu entry and icons, the manual pages, and the
 #                   copyright and changelog files a Debian package carries
@@ -21,13 +21,17 @@ install(CODE [[
     cmake_path(SET obelon_prefix NORMALIZE "${CMAKE_INSTALL_PREFIX}/")
     cmake_path(SET obelon_user_prefix NORMALIZE "$ENV{HOME}/.local/")
     if(obelon_prefix STREQUAL obelon_user_prefix)
-        set(obelon_folders "$ENV{HOME}/.vst3" "$ENV{HOME}/.lv2")
+        set(obelon_vst3_folder "$ENV{HOME}/.vst3")
+        set(obelon_lv2_folder "$ENV{HOME}/.lv2")
     else()
-        set(obelon_folders "${CMAKE_INSTALL_PREFIX}/lib/vst3" "${CMAKE_INSTALL_PREFIX}/lib/lv2")
+        set(obelon_vst3_folder "${CMAKE_INSTALL_PREFIX}/lib/vst3")
+        set(obelon_lv2_folder "${CMAKE_INSTALL_PREFIX}/lib/lv2")
     endif()
     set(obelon_bundles
         "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressor_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
-        "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressor_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+        "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressor_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
+        "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressor_LV2_Mono,JUCE_PLUGIN_ARTEFACT_FILE>>")
+    set(obelon_folders "${obelon_vst3_folder}" "${obelon_lv2_folder}" "${obelon_lv2_folder}")
 
     foreach(bundle folder IN ZIP_LISTS obelon_bundles obelon_folders)
         file(INSTALL "${bundle}" DESTINATION "${folder}" USE_SOURCE_PERMISSIONS)

@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
-# Reads the built LV2 bundle with Debian's lilv tools, as an LV2 host would.
-# Usage: check-lv2-bundle.sh <folder holding the .lv2 bundle> <plug-in URI>
+# Reads a built LV2 bundle with Debian's lilv tools, as an LV2 host would: the stereo or the mono one.
+# Usage: check-lv2-bundle.sh <folder holding the .lv2 bundles> <plug-in URI> <plug-in name> <channels>
+#                            <how many plug-ins of ours the folder holds>
 set -euo pipefail
 
-export LV2_PATH="$1"
-uri="$2"
+uri="$2" name="$3" channels="$4" ours_expected="$5"
+# lilv knows the plug-in classes from LV2's own core bundle (Debian's lv2-dev); alone, without any
+# other plug-in a system may have installed, it goes beside the folder under test.
+specs="$(mktemp -d)"
+trap 'rm -rf "$specs"' EXIT
+ln -s /usr/lib/lv2/core.lv2 "$specs/core.lv2"
+export LV2_PATH="$1:$specs"
 
-lv2ls | grep -Fxq "$uri" || { echo "lv2ls does not list $uri"; lv2ls; exit 1; }
+listed="$(lv2ls)"
+grep -Fxq "$uri" <<<"$listed" || { echo "lv2ls does not list $uri"; echo "$listed"; exit 1; }
+# Ours: the plug-ins under the same folder of URIs (the stereo and the mono one).
+ours="$(grep -Fc "${uri%/*}/" <<<"$listed" || true)"
+[ "$ours" -eq "$ours_expected" ] || { echo "lv2ls lists $ours plug-ins of ours, not $ours_expected:"; echo "$listed"; exit 1; }
+echo "lv2ls: $ours plug-ins of ours"
 info="$(lv2info "$uri")"
 echo "$info"
 
@@ -17,10 +28,10 @@ expect() {
 }
 
 [[ "$uri" == https://* ]] || { echo "URI is not absolute: $uri"; exit 1; }
-expect "Name:              VEK Obelon Tube Compressor" 1
+expect "Name:              $name\$" 1
 expect "Author:            Quenmar Audio International" 1
-expect "Symbol:      audio_in_[12]$" 2
-expect "Symbol:      audio_out_[12]$" 2
+expect "Symbol:      audio_in_[0-9]*$" "$channels"
+expect "Symbol:      audio_out_[0-9]*$" "$channels"
 expect "Has latency:       yes" 1
 expect "Designation: http://lv2plug.in/ns/lv2core#latency" 1
 

@@ -6,9 +6,10 @@
 #    desktop entry; a second run changes nothing; scripts/uninstall-user.sh then leaves the home
 #    folder exactly as it was.
 # Usage: check-install.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI>
+#                         <mono LV2 .so> <mono LV2 URI>
 set -euo pipefail
 
-repo="$1" build="$2" host_tests="$3" vst3_binary="$4" lv2_binary="$5" uri="$6"
+repo="$1" build="$2" host_tests="$3" vst3_binary="$4" lv2_binary="$5" uri="$6" lv2_mono_binary="$7" mono_uri="$8"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 source "$repo/tests/install/install-checks.sh"
@@ -40,7 +41,8 @@ echo "install-user.sh: the expected files in ~/.vst3, ~/.lv2 and ~/.local"
 
 check_hosts_follow_the_variables
 check_plugins_load "$home/.vst3/$name.vst3/Contents/$(basename "$(dirname "$vst3_binary")")/$name.so" \
-    "$home/.lv2/$name.lv2/$(basename "$lv2_binary")" "$home"
+    "$home/.lv2/$name.lv2/$(basename "$lv2_binary")" \
+    "$home/.lv2/$name Mono.lv2/$(basename "$lv2_mono_binary")" "$home"
 check_renderer_runs "$home/.local/bin/obelon-render"
 check_desktop_entry "$home/.local/share/applications/com.QuenmarAudio.VEKObelonTubeCompressor.desktop"
 
