@@ -25,7 +25,7 @@ add_library(ObelonRenderCore STATIC
     tools/obelon-render/Interruption.cpp)
 target_include_directories(ObelonRenderCore PUBLIC tools/obelon-render)
 find_package(Threads REQUIRED)
-target_link_libraries(ObelonRenderCore PUBLIC Threads::Threads ObelonFlacFormat)
+target_link_libraries(ObelonRenderCore PUBLIC Threads::Threads ObelonFlacFormat ObelonFactoryPresets)
 obelon_link_shared_code(ObelonRenderCore)
 
 add_executable(obelon-render tools/obelon-render/Main.cpp)
@@ -44,6 +44,7 @@ if(OBELON_BUILD_TESTS)
         tests/render/RenderOutputTests.cpp
         tests/render/LatencyCompensationTests.cpp
         tests/render/StateOptionTests.cpp
+        tests/render/PresetOptionTests.cpp
         tests/render/DemoRenderTests.cpp
         tests/render/NonFiniteOutputTests.cpp
         tests/render/InterruptionTests.cpp

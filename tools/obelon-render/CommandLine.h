@@ -18,6 +18,7 @@ struct RenderOptions
     juce::String outputPath;      // empty: names derived from the inputs; with several inputs, a folder
     juce::String modeName;        // empty: the processor's (or the loaded state's) mode
     juce::String statePath;
+    juce::String presetName; // a factory preset, instead of a state file
     juce::String saveStatePath;
     std::vector<ParameterSetting> parameters;
     int jobs = 0; // worker threads; 0: one per core
@@ -26,10 +27,11 @@ struct RenderOptions
     bool floatOutput = false;
     bool compensateLatency = true;
     bool showHelp = false;
+    bool listPresets = false;
 };
 
 // Throws ToolError (usage) for a missing value, a --jobs value that is not a positive whole number,
-// and --plot FILE with several inputs.
+// --plot FILE with several inputs, and --preset with --state.
 RenderOptions parseCommandLine (const juce::StringArray& arguments);
 
 // `parameterHelp` lists the processor's parameters, one a line.
