@@ -2,6 +2,10 @@
 #   the plug-ins    the VST3, the stereo and the mono LV2. P = ~/.local (a user's own install):
 #                   ~/.vst3 and ~/.lv2, the folders hosts search for a user's plug-ins; any other
 #                   P (/usr, /usr/local, a package's root): P/lib/vst3 and P/lib/lv2
+#   VST3 presets    the factory presets as .vstpreset files, where the VST3 SDK's documentation
+#                   puts a Linux user's presets (~/.vst3/presets/<company>/<plug-in>) for P =
+#                   ~/.local, and the shared ones (P/share/vst3/presets/<company>/<plug-in>) for
+#                   any other P; the LV2 presets are inside the LV2 bundles
 #   the programs    P/bin: the Standalone application and obelon-render
 #   for desktops    P/share: the Standalone's menu entry and icons, the manual pages, and the
 #                   copyright and changelog files a Debian package carries
@@ -44,6 +48,19 @@ install(CODE [[
             endforeach()
         endif()
     endforeach()
+]])
+
+install(CODE "set(OBELON_VST3_PRESETS_BUILT \"${OBELON_VST3_PRESETS_ROOT}/${OBELON_VST3_PRESETS_SUBFOLDER}\")
+    set(OBELON_VST3_PRESETS_SUBFOLDER \"${OBELON_VST3_PRESETS_SUBFOLDER}\")")
+install(CODE [[
+    cmake_path(SET obelon_prefix NORMALIZE "${CMAKE_INSTALL_PREFIX}/")
+    cmake_path(SET obelon_user_prefix NORMALIZE "$ENV{HOME}/.local/")
+    if(obelon_prefix STREQUAL obelon_user_prefix)
+        set(obelon_presets_folder "$ENV{HOME}/.vst3/presets")
+    else()
+        set(obelon_presets_folder "${CMAKE_INSTALL_PREFIX}/share/vst3/presets")
+    endif()
+    file(INSTALL "${OBELON_VST3_PRESETS_BUILT}/" DESTINATION "${obelon_presets_folder}/${OBELON_VST3_PRESETS_SUBFOLDER}")
 ]])
 
 install(TARGETS ObelonTubeCompressor_Standalone RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

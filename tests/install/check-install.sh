@@ -20,7 +20,7 @@ name="VEK Obelon Tube Compressor"
 prefix="$scratch/usr"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 expect_same_lists "cmake --install --prefix <folder>/usr" \
-    "$(expected_files "$prefix" "$prefix/lib/vst3" "$prefix/lib/lv2")" "$(files_below "$scratch")"
+    "$(expected_files "$prefix" "$prefix/lib/vst3" "$prefix/lib/lv2" "$prefix/share/vst3/presets")" "$(files_below "$scratch")"
 echo "cmake --install --prefix <folder>/usr: the expected $(files_below "$scratch" | wc -l) files"
 rm -rf "$prefix"
 
@@ -35,14 +35,16 @@ theirs="$(files_below "$home")"
 HOME="$home" BUILD_DIR="$build" "$repo/scripts/install-user.sh" >"$scratch/install.log" ||
     { cat "$scratch/install.log"; fail "install-user.sh"; }
 record="$home/.local/share/vek-obelon-tube-compressor/installed-files"
-expected="$( (expected_files "$home/.local" "$home/.vst3" "$home/.lv2"; echo "$theirs"; echo "$record") | LC_ALL=C sort)"
+expected="$( (expected_files "$home/.local" "$home/.vst3" "$home/.lv2" "$home/.vst3/presets"; echo "$theirs"
+    echo "$record") | LC_ALL=C sort)"
 expect_same_lists "install-user.sh" "$expected" "$(files_below "$home")"
 echo "install-user.sh: the expected files in ~/.vst3, ~/.lv2 and ~/.local"
 
 check_hosts_follow_the_variables
 check_plugins_load "$home/.vst3/$name.vst3/Contents/$(basename "$(dirname "$vst3_binary")")/$name.so" \
     "$home/.lv2/$name.lv2/$(basename "$lv2_binary")" \
-    "$home/.lv2/$name Mono.lv2/$(basename "$lv2_mono_binary")" "$home"
+    "$home/.lv2/$name Mono.lv2/$(basename "$lv2_mono_binary")" \
+    "$home/.vst3/presets/Quenmar Audio International/$name" "$home"
 check_renderer_runs "$home/.local/bin/obelon-render"
 check_desktop_entry "$home/.local/share/applications/com.QuenmarAudio.VEKObelonTubeCompressor.desktop"
 

@@ -26,7 +26,7 @@ echo "cpack: $(basename "$deb")"
 
 dpkg-deb -c "$deb" >"$scratch/contents"
 listed="$(sed -En 's/^-([^ ]+ +){5}\.//p' "$scratch/contents" | LC_ALL=C sort)"
-expect_same_lists "dpkg-deb -c" "$(expected_files /usr /usr/lib/vst3 /usr/lib/lv2)" "$listed"
+expect_same_lists "dpkg-deb -c" "$(expected_files /usr /usr/lib/vst3 /usr/lib/lv2 /usr/share/vst3/presets)" "$listed"
 echo "dpkg-deb -c: the expected $(wc -l <<<"$listed") files under /usr"
 
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -75,7 +75,8 @@ echo "every library the binaries load comes from a package in Depends; loaded op
 mkdir -p "$scratch/home"
 check_plugins_load "$root/usr/lib/vst3/$name.vst3/Contents/$(basename "$(dirname "$vst3_binary")")/$name.so" \
     "$root/usr/lib/lv2/$name.lv2/$(basename "$lv2_binary")" \
-    "$root/usr/lib/lv2/$name Mono.lv2/$(basename "$lv2_mono_binary")" "$scratch/home"
+    "$root/usr/lib/lv2/$name Mono.lv2/$(basename "$lv2_mono_binary")" \
+    "$root/usr/share/vst3/presets/Quenmar Audio International/$name" "$scratch/home"
 check_renderer_runs "$root/usr/bin/obelon-render"
 check_desktop_entry "$root/usr/share/applications/com.QuenmarAudio.VEKObelonTubeCompressor.desktop"
 

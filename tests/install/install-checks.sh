@@ -1,7 +1,7 @@
 # shellcheck shell=bash disable=SC2154 # the variables below come from the caller
 # Shared by the install and package checks: what an installed copy must hold, and the checks that
 # hosts load it and the renderer runs from it. Sourced; the caller sets `set -euo pipefail`, and
-# these variables: repo (the source folder), host_tests (ObelonHostTests), vst3_binary, lv2_binary
+# these variables: repo (the source folder), build (the build folder), host_tests (ObelonHostTests), vst3_binary, lv2_binary
 # and lv2_mono_binary (the built plug-ins), uri and mono_uri (the LV2 URIs), scratch (an empty
 # temporary folder).
 
@@ -18,10 +18,11 @@ files_below() {
     done | LC_ALL=C sort
 }
 
-# What an install must hold: <prefix> <VST3 folder> <LV2 folder>. The bundles hold what the
-# build's bundles hold; the rest is fixed.
+# What an install must hold: <prefix> <VST3 folder> <LV2 folder> <VST3 presets folder>. The bundles
+# hold what the build's bundles hold, the presets folder what the build's "VST3 Presets" holds;
+# the rest is fixed.
 expected_files() {
-    local prefix="$1" vst3_folder="$2" lv2_folder="$3"
+    local prefix="$1" vst3_folder="$2" lv2_folder="$3" presets_folder="$4"
     local vst3_bundle lv2_bundle lv2_mono_bundle
     vst3_bundle="$(dirname "$(dirname "$(dirname "$vst3_binary")")")"
     lv2_bundle="$(dirname "$lv2_binary")"
@@ -31,6 +32,7 @@ expected_files() {
         (cd "$(dirname "$lv2_bundle")" && find "$(basename "$lv2_bundle")" -type f) | sed "s|^|$lv2_folder/|"
         (cd "$(dirname "$lv2_mono_bundle")" && find "$(basename "$lv2_mono_bundle")" -type f) |
             sed "s|^|$lv2_folder/|"
+        (cd "$build/VST3 Presets" && find . -type f) | sed "s|^\.|$presets_folder|"
         local app=com.QuenmarAudio.VEKObelonTubeCompressor size
         echo "$prefix/bin/obelon-render"
         echo "$prefix/bin/vek-obelon-tube-compressor"
@@ -53,10 +55,11 @@ expect_same_lists() { # <what> <expected> <actual>
     fi
 }
 
-# lv2info and JUCE's own VST3 and LV2 hosts load the copies given, not the build's.
-# <installed VST3 .so> <installed LV2 .so> <installed mono LV2 .so> <home folder for the hosts>
+# lv2info and JUCE's own VST3 and LV2 hosts load the copies given, not the build's, and their
+# factory presets. <installed VST3 .so> <installed LV2 .so> <installed mono LV2 .so>
+# <installed VST3 presets folder of the plug-in> <home folder for the hosts>
 check_plugins_load() {
-    local vst3="$1" lv2="$2" lv2_mono="$3" home="$4" lv2_folder
+    local vst3="$1" lv2="$2" lv2_mono="$3" vst3_presets="$4" home="$5" lv2_folder
     lv2_folder="$(dirname "$(dirname "$lv2")")"
     [ "$(dirname "$(dirname "$lv2_mono")")" = "$lv2_folder" ] || fail "the two LV2 bundles are apart"
 
@@ -72,11 +75,11 @@ $lv2|$uri|VEK Obelon Tube Compressor|2
 $lv2_mono|$mono_uri|VEK Obelon Tube Compressor (Mono)|1
 BUNDLES
 
-    HOME="$home" OBELON_VST3_BINARY="$vst3" OBELON_LV2_BINARY="$lv2" OBELON_LV2_MONO_BINARY="$lv2_mono" "$host_tests" \
-        --gtest_brief=1 \
-        --gtest_filter='Vst3Host.*:Lv2Host.*:BuiltFormats/RealHost.ProcessesLikeTheProcessorItself/*' ||
+    HOME="$home" OBELON_VST3_BINARY="$vst3" OBELON_LV2_BINARY="$lv2" OBELON_LV2_MONO_BINARY="$lv2_mono" \
+        OBELON_VST3_PRESETS="$vst3_presets" "$host_tests" --gtest_brief=1 \
+        --gtest_filter='Vst3Host.*:Lv2Host.*:BuiltFormats/RealHost.ProcessesLikeTheProcessorItself/*:Vst3Presets.*:BothLv2s/*' ||
         fail "the hosts did not load the installed plug-ins"
-    echo "JUCE's VST3 and LV2 hosts: the installed plug-ins (VST3, LV2, mono LV2) load and process like the processor"
+    echo "JUCE's VST3 and LV2 hosts: the installed plug-ins (VST3, LV2, mono LV2) and their presets load and play like the processor"
 }
 
 # The host tests load what OBELON_VST3_BINARY and OBELON_LV2_BINARY name, not the build's copies:
