@@ -1,7 +1,11 @@
 # cmake --install <build> [--prefix P] puts every part where Linux hosts and desktops look for it:
-#   the plug-ins    P = ~/.local (a user's own install): ~/.vst3 and ~/.lv2, the folders hosts
-#                   search for a user's plug-ins; any other P (/usr, /usr/local, a package's
-#                   root): P/lib/vst3 and P/lib/lv2
+#   the plug-ins    the VST3, the stereo and the mono LV2. P = ~/.local (a user's own install):
+#                   ~/.vst3 and ~/.lv2, the folders hosts search for a user's plug-ins; any other
+#                   P (/usr, /usr/local, a package's root): P/lib/vst3 and P/lib/lv2
+#   VST3 presets    the factory presets as .vstpreset files, where the VST3 SDK's documentation
+#                   puts a Linux user's presets (~/.vst3/presets/<company>/<plug-in>) for P =
+#                   ~/.local, and the shared ones (P/share/vst3/presets/<company>/<plug-in>) for
+#                   any other P; the LV2 presets are inside the LV2 bundles
 #   the programs    P/bin: the Standalone application and obelon-render
 #   for desktops    P/share: the Standalone's menu entry, icons and AppStream metainfo, the
 #                   manual pages, and the copyright and changelog files a Debian package carries
@@ -31,13 +35,17 @@ install(CODE [[
     cmake_path(SET obelon_prefix NORMALIZE "${CMAKE_INSTALL_PREFIX}/")
     cmake_path(SET obelon_user_prefix NORMALIZE "$ENV{HOME}/.local/")
     if(obelon_prefix STREQUAL obelon_user_prefix)
-        set(obelon_folders "$ENV{HOME}/.vst3" "$ENV{HOME}/.lv2")
+        set(obelon_vst3_folder "$ENV{HOME}/.vst3")
+        set(obelon_lv2_folder "$ENV{HOME}/.lv2")
     else()
-        set(obelon_folders "${CMAKE_INSTALL_PREFIX}/lib/vst3" "${CMAKE_INSTALL_PREFIX}/lib/lv2")
+        set(obelon_vst3_folder "${CMAKE_INSTALL_PREFIX}/lib/vst3")
+        set(obelon_lv2_folder "${CMAKE_INSTALL_PREFIX}/lib/lv2")
     endif()
     set(obelon_bundles
         "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressor_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
-        "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressor_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+        "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressor_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
+        "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressor_LV2_Mono,JUCE_PLUGIN_ARTEFACT_FILE>>")
+    set(obelon_folders "${obelon_vst3_folder}" "${obelon_lv2_folder}" "${obelon_lv2_folder}")
 
     foreach(bundle folder IN ZIP_LISTS obelon_bundles obelon_folders)
         file(INSTALL "${bundle}" DESTINATION "${folder}" USE_SOURCE_PERMISSIONS)
@@ -50,6 +58,19 @@ install(CODE [[
             endforeach()
         endif()
     endforeach()
+]])
+
+install(CODE "set(OBELON_VST3_PRESETS_BUILT \"${OBELON_VST3_PRESETS_ROOT}/${OBELON_VST3_PRESETS_SUBFOLDER}\")
+    set(OBELON_VST3_PRESETS_SUBFOLDER \"${OBELON_VST3_PRESETS_SUBFOLDER}\")")
+install(CODE [[
+    cmake_path(SET obelon_prefix NORMALIZE "${CMAKE_INSTALL_PREFIX}/")
+    cmake_path(SET obelon_user_prefix NORMALIZE "$ENV{HOME}/.local/")
+    if(obelon_prefix STREQUAL obelon_user_prefix)
+        set(obelon_presets_folder "$ENV{HOME}/.vst3/presets")
+    else()
+        set(obelon_presets_folder "${CMAKE_INSTALL_PREFIX}/share/vst3/presets")
+    endif()
+    file(INSTALL "${OBELON_VST3_PRESETS_BUILT}/" DESTINATION "${obelon_presets_folder}/${OBELON_VST3_PRESETS_SUBFOLDER}")
 ]])
 
 install(TARGETS ObelonTubeCompressor_Standalone RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

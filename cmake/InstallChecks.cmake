@@ -5,7 +5,7 @@
 set(OBELON_INSTALL_CHECK_ARGUMENTS
     "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_BINARY_DIR}" "$<TARGET_FILE:ObelonHostTests>"
     "$<TARGET_FILE:ObelonTubeCompressor_VST3>" "$<TARGET_FILE:ObelonTubeCompressor_LV2>" "${OBELON_LV2_URI}"
-    "${PROJECT_VERSION}")
+    "$<TARGET_FILE:ObelonTubeCompressor_LV2_Mono>" "${OBELON_LV2_MONO_URI}" "${PROJECT_VERSION}")
 
 add_test(NAME InstallAndRemove
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check-install.sh" ${OBELON_INSTALL_CHECK_ARGUMENTS})

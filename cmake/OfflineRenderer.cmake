@@ -37,7 +37,7 @@ find_package(Threads REQUIRED)
 # loudness (EBU R128) comes from Debian's libebur128; like libFLAC, only the renderer needs it.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128)
-target_link_libraries(ObelonRenderCore PUBLIC Threads::Threads ObelonFlacFormat PkgConfig::EBUR128)
+target_link_libraries(ObelonRenderCore PUBLIC Threads::Threads ObelonFlacFormat PkgConfig::EBUR128 ObelonFactoryPresets)
 obelon_link_shared_code(ObelonRenderCore)
 
 add_executable(obelon-render tools/obelon-render/Main.cpp)
@@ -56,6 +56,7 @@ if(OBELON_BUILD_TESTS)
         tests/render/RenderOutputTests.cpp
         tests/render/LatencyCompensationTests.cpp
         tests/render/StateOptionTests.cpp
+        tests/render/PresetOptionTests.cpp
         tests/render/DemoRenderTests.cpp
         tests/render/NonFiniteOutputTests.cpp
         tests/render/InterruptionTests.cpp

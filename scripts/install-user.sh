@@ -59,7 +59,10 @@ cat <<DONE
 
 Installed for $(id -un):
   VST3:        $HOME/.vst3/VEK Obelon Tube Compressor.vst3
-  LV2:         $HOME/.lv2/VEK Obelon Tube Compressor.lv2
+  LV2:         $HOME/.lv2/VEK Obelon Tube Compressor.lv2 (stereo)
+               $HOME/.lv2/VEK Obelon Tube Compressor Mono.lv2 (mono)
+  Presets:     inside both LV2 bundles, and for VST3 hosts in
+               $HOME/.vst3/presets/Quenmar Audio International/VEK Obelon Tube Compressor
   Standalone:  $prefix/bin/vek-obelon-tube-compressor (and in the applications menu)
   Renderer:    $prefix/bin/obelon-render (man obelon-render)
 Hosts find the plug-ins at their next scan. Remove everything with scripts/uninstall-user.sh.

@@ -6,10 +6,12 @@
 #    desktop entry and AppStream metainfo; a second run changes nothing but remove a file an
 #    earlier version wrote and this one does not; scripts/uninstall-user.sh then leaves the home
 #    folder exactly as it was.
-# Usage: check-install.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI> <version>
+# Usage: check-install.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI>
+#                         <mono LV2 .so> <mono LV2 URI> <version>
 set -euo pipefail
 
-repo="$1" build="$2" host_tests="$3" vst3_binary="$4" lv2_binary="$5" uri="$6" version="$7"
+repo="$1" build="$2" host_tests="$3" vst3_binary="$4" lv2_binary="$5" uri="$6" lv2_mono_binary="$7" mono_uri="$8"
+version="$9"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 source "$repo/tests/install/install-checks.sh"
@@ -20,7 +22,7 @@ name="VEK Obelon Tube Compressor"
 prefix="$scratch/usr"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 expect_same_lists "cmake --install --prefix <folder>/usr" \
-    "$(expected_files "$prefix" "$prefix/lib/vst3" "$prefix/lib/lv2")" "$(files_below "$scratch")"
+    "$(expected_files "$prefix" "$prefix/lib/vst3" "$prefix/lib/lv2" "$prefix/share/vst3/presets")" "$(files_below "$scratch")"
 echo "cmake --install --prefix <folder>/usr: the expected $(files_below "$scratch" | wc -l) files"
 rm -rf "$prefix"
 
@@ -40,13 +42,16 @@ for binary in "$home/.local/bin/obelon-render" "$home/.local/bin/vek-obelon-tube
 done
 echo "install-user.sh: stripped binaries, and a note that ~/.local/bin is not on PATH"
 record="$home/.local/share/vek-obelon-tube-compressor/installed-files"
-expected="$( (expected_files "$home/.local" "$home/.vst3" "$home/.lv2"; echo "$theirs"; echo "$record") | LC_ALL=C sort)"
+expected="$( (expected_files "$home/.local" "$home/.vst3" "$home/.lv2" "$home/.vst3/presets"; echo "$theirs"
+    echo "$record") | LC_ALL=C sort)"
 expect_same_lists "install-user.sh" "$expected" "$(files_below "$home")"
 echo "install-user.sh: the expected files in ~/.vst3, ~/.lv2 and ~/.local"
 
 check_hosts_follow_the_variables
 check_plugins_load "$home/.vst3/$name.vst3/Contents/$(basename "$(dirname "$vst3_binary")")/$name.so" \
-    "$home/.lv2/$name.lv2/$(basename "$lv2_binary")" "$home"
+    "$home/.lv2/$name.lv2/$(basename "$lv2_binary")" \
+    "$home/.lv2/$name Mono.lv2/$(basename "$lv2_mono_binary")" \
+    "$home/.vst3/presets/Quenmar Audio International/$name" "$home"
 check_renderer_runs "$home/.local/bin/obelon-render"
 check_desktop_files "$home/.local"
 

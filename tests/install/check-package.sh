@@ -6,11 +6,13 @@
 # no warnings.
 # The optional libraries (cmake/Packaging.cmake; separated by spaces or semicolons) are those the
 # programs open only when a feature is used: their packages must be recommended, not depended on.
-# Usage: check-package.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI> <version> [<optional libraries>]
+# Usage: check-package.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI>
+#                         <mono LV2 .so> <mono LV2 URI> <version> [<optional libraries>]
 set -euo pipefail
 
-repo="$1" build="$2" host_tests="$3" vst3_binary="$4" lv2_binary="$5" uri="$6" version="$7"
-optional="$(tr '; ' '\n\n' <<<"${8:-}" | sed '/^$/d')"
+repo="$1" build="$2" host_tests="$3" vst3_binary="$4" lv2_binary="$5" uri="$6" lv2_mono_binary="$7" mono_uri="$8"
+version="$9"
+optional="$(tr '; ' '\n\n' <<<"${10:-}" | sed '/^$/d')"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 source "$repo/tests/install/install-checks.sh"
@@ -25,7 +27,7 @@ echo "cpack: $(basename "$deb")"
 
 dpkg-deb -c "$deb" >"$scratch/contents"
 listed="$(sed -En 's/^-([^ ]+ +){5}\.//p' "$scratch/contents" | LC_ALL=C sort)"
-expect_same_lists "dpkg-deb -c" "$(expected_files /usr /usr/lib/vst3 /usr/lib/lv2)" "$listed"
+expect_same_lists "dpkg-deb -c" "$(expected_files /usr /usr/lib/vst3 /usr/lib/lv2 /usr/share/vst3/presets)" "$listed"
 echo "dpkg-deb -c: the expected $(wc -l <<<"$listed") files under /usr"
 
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -73,7 +75,9 @@ echo "every library the binaries load comes from a package in Depends; loaded op
 
 mkdir -p "$scratch/home"
 check_plugins_load "$root/usr/lib/vst3/$name.vst3/Contents/$(basename "$(dirname "$vst3_binary")")/$name.so" \
-    "$root/usr/lib/lv2/$name.lv2/$(basename "$lv2_binary")" "$scratch/home"
+    "$root/usr/lib/lv2/$name.lv2/$(basename "$lv2_binary")" \
+    "$root/usr/lib/lv2/$name Mono.lv2/$(basename "$lv2_mono_binary")" \
+    "$root/usr/share/vst3/presets/Quenmar Audio International/$name" "$scratch/home"
 check_renderer_runs "$root/usr/bin/obelon-render"
 check_desktop_files "$root/usr"
 

@@ -6,10 +6,11 @@
 # (doap:revision, lv2:minorVersion, lv2:microVersion), the VST3 as JUCE's VST3 host scans it, and
 # obelon-render --version; and the Debian package's version, as CPack reads it from the build.
 # Every place is listed with what it shows; any that shows another version fails the test.
-# Usage: check-versions.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI> <version>
+# Usage: check-versions.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI>
+#                          <mono LV2 .so> <mono LV2 URI> <version>
 set -euo pipefail
 
-repo="$1" build="$2" host_tests="$3" vst3_binary="$4" lv2_binary="$5" uri="$6" version="$7"
+repo="$1" build="$2" host_tests="$3" vst3_binary="$4" lv2_binary="$5" uri="$6" version="$9"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 source "$repo/tests/install/install-checks.sh"
@@ -66,7 +67,7 @@ compare "Debian package (CPackConfig.cmake)" "$(cmake -P "$scratch/package-versi
 
 # An LV2 plug-in's major version is its URI; JUCE writes the version's last two parts as its minor
 # and micro versions. check-lv2-bundle.sh reads them (and fails on a difference, which is shown here).
-lv2="$("$repo/scripts/check-lv2-bundle.sh" "$prefix/lib/lv2" "$uri" "$version" 2>&1)" || true
+lv2="$("$repo/scripts/check-lv2-bundle.sh" "$prefix/lib/lv2" "$uri" "VEK Obelon Tube Compressor" 2 2 "$version" 2>&1)" || true
 read -r revision minor micro < <(sed -n 's/^Version: .*: //p' <<<"$lv2") || true
 compare "LV2 dsp.ttl, doap:revision" "${revision:-}"
 compare "LV2, lv2:minorVersion.microVersion" "${minor:-}.${micro:-}" "$(cut -d. -f2- <<<"$version")"

@@ -133,6 +133,10 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments, const juce::
                 options.floatOutput = true;
             else if (isFlag (option, "no-latency-compensation"))
                 options.compensateLatency = false;
+            else if (isFlag (option, "list-presets"))
+                options.listPresets = true;
+            else if (option.name == "preset")
+                options.presetName = cursor.valueFor (option);
             else if (option.name == "output")
                 options.outputPath = cursor.valueFor (option);
             else if (option.name == "mode")
@@ -163,6 +167,9 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments, const juce::
             options.inputPaths.add (argument);
         }
     }
+
+    if (options.presetName.isNotEmpty() && options.statePath.isNotEmpty())
+        throw ToolError::usage ("--preset and --state both give the settings to start from: choose one");
 
     if (options.plotPath.isNotEmpty() && options.inputPaths.size() > 1)
         throw ToolError::usage ("with several inputs, --plot takes no file name: it writes a picture beside "
@@ -205,6 +212,9 @@ Options:
   --float                      write 32-bit float samples instead of 24-bit integers (WAV only)
   --mode normal|hd|hyper       oversampling: 2x, 4x or 8x (default: normal, or the loaded state's)
   --state FILE                 load a saved state document first; the options below override it
+  --preset NAME                start from a factory preset instead ("Drum Bus", or drum-bus);
+                               the options below override it
+  --list-presets               print the factory presets' names and exit
   --save-state FILE            write the state document used for the render
   --no-latency-compensation    keep the oversampler's delay (and lose that many samples at the end)
   -h, --help                   this text

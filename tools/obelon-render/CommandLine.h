@@ -20,6 +20,7 @@ struct RenderOptions
     juce::String outputPath;      // empty: names derived from the inputs; with several inputs, a folder
     juce::String modeName;        // empty: the processor's (or the loaded state's) mode
     juce::String statePath;
+    juce::String presetName; // a factory preset, instead of a state file
     juce::String saveStatePath;
     std::vector<ParameterSetting> parameters;
     int jobs = 0; // worker threads; 0: one per core
@@ -29,6 +30,7 @@ struct RenderOptions
     bool compensateLatency = true;
     bool showHelp = false;
     bool showVersion = false;
+    bool listPresets = false;
 };
 
 // The words after the program's name. Linux hands them over as bytes, which are UTF-8 text: a
@@ -38,7 +40,7 @@ juce::StringArray readArguments (int argc, const char* const* argv);
 
 // `parameterIds` are the processor's host parameters, which are options too (in any case). Throws
 // ToolError (usage) for an unknown option, a missing value, a --jobs value that is not a positive
-// whole number, and --plot FILE with several inputs.
+// whole number, --plot FILE with several inputs, and --preset with --state.
 RenderOptions parseCommandLine (const juce::StringArray& arguments, const juce::StringArray& parameterIds);
 
 // The error for an option that is neither the tool's own nor a parameter.

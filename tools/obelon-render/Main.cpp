@@ -1,6 +1,7 @@
 #include "BatchRender.h"
 #include "CommandLine.h"
 #include "ConsoleReport.h"
+#include "FactoryPresets.h"
 #include "FileRender.h"
 #include "Interruption.h"
 #include "OutputPaths.h"
@@ -31,6 +32,14 @@ ProcessorSettings readSettings (const RenderOptions& options, NorrowAudioProcess
     settings.parameters = options.parameters;
     if (options.statePath.isNotEmpty())
         settings.state = readStateFile (processor, OutputPaths::resolve (options.statePath));
+    if (options.presetName.isNotEmpty())
+    {
+        const auto* preset = FactoryPresets::find (options.presetName.toStdString());
+        if (preset == nullptr)
+            throw ToolError::usage ("there is no factory preset '" + options.presetName +
+                                    "'; --list-presets shows them");
+        settings.state = juce::MemoryBlock (preset->document.data(), preset->document.size());
+    }
 
     for (const auto& note : settings.applyTo (processor))
         printNote (note);
@@ -67,6 +76,12 @@ int run (const juce::StringArray& arguments)
     if (options.showVersion)
     {
         std::cout << versionText() << std::endl;
+        return ExitCodes::success;
+    }
+    if (options.listPresets)
+    {
+        for (const auto& preset : FactoryPresets::all())
+            std::cout << preset.name << "\n";
         return ExitCodes::success;
     }
 
