@@ -14,7 +14,7 @@ enable_testing()
 # `runs`: how many inputs the test's run tries, about 10 to 20 seconds' worth for the target.
 function(obelon_add_fuzz_target target source runs)
     add_executable(${target} tests/fuzz/${source})
-    target_include_directories(${target} PRIVATE tests/fuzz)
+    target_include_directories(${target} PRIVATE tests tests/fuzz)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     obelon_link_shared_code(${target})
 

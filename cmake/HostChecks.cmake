@@ -39,6 +39,7 @@ gtest_discover_tests(ObelonAaxRegistrationTests DISCOVERY_TIMEOUT 60 PROPERTIES 
 # built here. The host program cannot link the plug-in's library; the processor's own output comes
 # from a small renderer that does.
 add_executable(ObelonReferenceRender tests/hosts/ReferenceRender.cpp)
+target_include_directories(ObelonReferenceRender PRIVATE tests)
 obelon_link_shared_code(ObelonReferenceRender)
 
 add_executable(ObelonHostTests
@@ -52,6 +53,7 @@ target_compile_definitions(ObelonHostTests PRIVATE
     OBELON_PROJECT_VERSION="${PROJECT_VERSION}"
     OBELON_RENDER_EXECUTABLE="$<TARGET_FILE:obelon-render>"
     OBELON_VST3_PRESET_FOLDER="${OBELON_VST3_PRESETS_ROOT}/${OBELON_VST3_PRESETS_SUBFOLDER}")
+target_include_directories(ObelonHostTests PRIVATE tests)
 target_link_libraries(ObelonHostTests PRIVATE ObelonHosting ObelonFactoryPresets GTest::gtest)
 obelon_enable_warnings(ObelonHostTests)
 # No JUCE_LOG_ASSERTIONS here, unlike the plug-in's own tests: JUCE's VST3 wrapper on Linux sends

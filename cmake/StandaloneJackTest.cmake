@@ -7,6 +7,7 @@ target_link_libraries(ObelonJackProbe PRIVATE PkgConfig::JACK)
 obelon_enable_warnings(ObelonJackProbe)
 
 add_executable(ObelonStandaloneJackCheck tests/standalone/StandaloneJackCheck.cpp)
+target_include_directories(ObelonStandaloneJackCheck PRIVATE tests)
 obelon_link_shared_code(ObelonStandaloneJackCheck)
 
 # JUCE names the Standalone's JACK client, and its window, after the plug-in.

@@ -292,7 +292,7 @@ TEST (Oversampling, ModeChangesWhileAnotherThreadProcesses)
     auto processor = makeProcessor (2, -1);
     std::atomic<bool> running{true};
     std::atomic<int> blocks{0};
-    std::atomic<bool> allFinite{true};
+    std::atomic<bool> everyBlockFinite{true};
 
     std::thread audio (
         [&]
@@ -306,10 +306,8 @@ TEST (Oversampling, ModeChangesWhileAnotherThreadProcesses)
                     const juce::ScopedLock lock (processor->getCallbackLock());
                     processor->processBlock (block, midi);
                 }
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < 512; ++i)
-                        if (!std::isfinite (block.getSample (ch, i)))
-                            allFinite = false;
+                if (!buffer_checks::allFinite (block))
+                    everyBlockFinite = false;
                 ++blocks;
             }
         });
@@ -322,7 +320,7 @@ TEST (Oversampling, ModeChangesWhileAnotherThreadProcesses)
     running = false;
     audio.join();
 
-    EXPECT_TRUE (allFinite.load());
+    EXPECT_TRUE (everyBlockFinite.load());
     EXPECT_EQ (processor->getLatencySamples(), 6);
 }
 

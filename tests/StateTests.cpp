@@ -1,6 +1,7 @@
 #include "LenientStateDocuments.h"
 #include "ProcessorTestHelpers.h"
 #include "StateDocumentLimits.h"
+#include "support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +13,9 @@ using namespace testing_helpers;
 
 namespace
 {
-juce::MemoryBlock saveState (NorrowAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-void loadState (NorrowAudioProcessor& processor, const juce::String& text)
-{
-    processor.setStateInformation (text.toRawUTF8(), static_cast<int> (text.getNumBytesAsUTF8()));
-}
-
-float valueOf (NorrowAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
+const auto saveState = processor_state::save;
+const auto loadState = processor_state::load;
+const auto valueOf = processor_state::valueOf;
 
 // Saved sessions depend on these bytes staying the same.
 const char* const kNewInstanceDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
@@ -369,9 +357,7 @@ protected:
         const auto out = processInBlocks (processor, input(), 480);
         const auto expected = processInBlocks (*defaults, input(), 480);
 
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < out.getNumSamples(); ++i)
-                ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << "channel " << ch << " sample " << i;
+        ASSERT_TRUE (allFinite (out));
         // The instances' noise differs, far below this.
         EXPECT_LT (maxAbsDifference (out, expected), 1.0e-5f);
         EXPECT_TRUE (std::isfinite (processor.meterGainReductionDb.load()));

@@ -6,6 +6,8 @@
 #include "HostRenderCases.h"
 #include "HostedPlugin.h"
 #include "JuceCompat.h"
+#include "support/BufferChecks.h"
+#include "support/Layouts.h"
 
 #include <gtest/gtest.h>
 
@@ -82,12 +84,7 @@ juce::AudioBuffer<float> renderedByTheTool (const std::string& preset, const juc
 
 juce::AudioBuffer<float> playThroughHost (juce::AudioPluginInstance& instance, juce::AudioBuffer<float> audio)
 {
-    juce::AudioProcessor::BusesLayout layout;
-    const auto set =
-        audio.getNumChannels() == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    EXPECT_TRUE (instance.setBusesLayout (layout));
+    EXPECT_TRUE (instance.setBusesLayout (test_layouts::withChannels (audio.getNumChannels())));
     instance.prepareToPlay (kSampleRate, HostRender::blockSize);
     HostedPlugin::deliverPendingMessages();
 
@@ -101,22 +98,14 @@ juce::AudioBuffer<float> playThroughHost (juce::AudioPluginInstance& instance, j
     return audio;
 }
 
-float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    float worst = 0.0f;
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            worst = juce::jmax (worst, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
-    return worst;
-}
-
 void expectPlaysLikeTheTool (juce::AudioPluginInstance& instance, const std::string& preset, int channels)
 {
     const auto input = HostRender::inputSignal (channels);
     const auto hosted = playThroughHost (instance, input);
     const auto expected = renderedByTheTool (preset, input);
-    EXPECT_GT (maxDifference (expected, input), 0.05f) << "the preset must change the sound";
-    EXPECT_LE (maxDifference (hosted, expected), HostRender::differenceBound);
+    EXPECT_GT (buffer_checks::maxAbsDifference (expected, input), 0.05f)
+        << "the preset must change the sound";
+    EXPECT_LE (buffer_checks::maxAbsDifference (hosted, expected), HostRender::differenceBound);
 }
 
 class Lv2Presets : public ::testing::TestWithParam<Format>

@@ -1,5 +1,7 @@
 #include "HostRenderCases.h"
 #include "HostedPlugin.h"
+#include "support/BufferChecks.h"
+#include "support/Layouts.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +28,7 @@ std::unique_ptr<juce::AudioPluginInstance> load (Format format)
     return instance;
 }
 
-juce::AudioProcessor::BusesLayout layout (int inputChannels, int outputChannels)
-{
-    const auto set = [] (int channels)
-    { return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo(); };
-    juce::AudioProcessor::BusesLayout result;
-    result.inputBuses.add (set (inputChannels));
-    result.outputBuses.add (set (outputChannels));
-    return result;
-}
+using test_layouts::layout;
 
 void restoreProcessorState (juce::AudioPluginInstance& instance, Format format, const juce::String& document)
 {
@@ -82,15 +76,6 @@ juce::AudioBuffer<float> referenceOutput (const HostRender::Case& renderCase)
     return HostRender::readRaw (output.getFile(), renderCase.channels);
 }
 
-float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    float worst = 0.0f;
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            worst = juce::jmax (worst, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
-    return worst;
-}
-
 // Loads, restores the case's document, renders the case's input through the host, and compares
 // with the processor's own output.
 void expectHostedOutputMatchesProcessor (juce::AudioPluginInstance& instance,
@@ -100,8 +85,9 @@ void expectHostedOutputMatchesProcessor (juce::AudioPluginInstance& instance,
     const auto hosted = processThroughHost (instance, input);
     const auto reference = referenceOutput (renderCase);
 
-    EXPECT_GT (maxDifference (reference, input), kMinimumEffect) << "the settings must change the sound";
-    EXPECT_LE (maxDifference (hosted, reference), HostRender::differenceBound);
+    EXPECT_GT (buffer_checks::maxAbsDifference (reference, input), kMinimumEffect)
+        << "the settings must change the sound";
+    EXPECT_LE (buffer_checks::maxAbsDifference (hosted, reference), HostRender::differenceBound);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -415,10 +401,7 @@ TEST_P (RealHost, NonFiniteStoredValueAndAHugeSampleGiveFiniteOutput)
             input.setSample (0, HostRender::numSamples / 2, c.spike);
         const auto output = processThroughHost (*instance, input);
 
-        for (int channel = 0; channel < input.getNumChannels(); ++channel)
-            for (int i = 0; i < HostRender::numSamples; ++i)
-                ASSERT_TRUE (std::isfinite (output.getSample (channel, i)))
-                    << "channel " << channel << " sample " << i;
+        ASSERT_TRUE (buffer_checks::allFinite (output));
         EXPECT_GT (
             output.getMagnitude (HostRender::numSamples - HostRender::blockSize, HostRender::blockSize),
             kMinimumEffect)

@@ -2,6 +2,7 @@
 // format in between) and writes the output as raw float32, for the host tests to compare with.
 // Usage: ObelonReferenceRender <case name> <output file>
 #include "HostRenderCases.h"
+#include "support/Layouts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,12 +21,7 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juceRuntime;
 
     const std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
-    const auto channels =
-        renderCase->channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (channels);
-    layout.outputBuses.add (channels);
-    if (!processor->setBusesLayout (layout))
+    if (!processor->setBusesLayout (test_layouts::withChannels (renderCase->channels)))
         return 1;
 
     const auto state = HostRender::stateDocument (renderCase->osMode);

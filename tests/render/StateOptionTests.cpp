@@ -4,6 +4,7 @@
 #include "RenderToolRunner.h"
 #include "StateDocumentLimits.h"
 #include "ToolError.h"
+#include "support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +35,6 @@ protected:
         return processor;
     }
 
-    static float valueOf (NorrowAudioProcessor& processor, const char* id)
-    {
-        return processor.parameters.getRawParameterValue (id)->load();
-    }
-
     ScratchFolder scratch;
 };
 
@@ -51,10 +47,10 @@ TEST_F (StateOptions, SavedStateRoundTrips)
     ASSERT_EQ (first.exitCode, ExitCodes::success) << first.errors;
 
     const auto saved = restore ("a.xml");
-    EXPECT_FLOAT_EQ (valueOf (*saved, "threshold"), -20.0f);
-    EXPECT_FLOAT_EQ (valueOf (*saved, "ratio"), 6.5f);
-    EXPECT_FLOAT_EQ (valueOf (*saved, "mix"), 0.35f);
-    EXPECT_FLOAT_EQ (valueOf (*saved, "normalMode"), 0.0f);
+    EXPECT_FLOAT_EQ (processor_state::valueOf (*saved, "threshold"), -20.0f);
+    EXPECT_FLOAT_EQ (processor_state::valueOf (*saved, "ratio"), 6.5f);
+    EXPECT_FLOAT_EQ (processor_state::valueOf (*saved, "mix"), 0.35f);
+    EXPECT_FLOAT_EQ (processor_state::valueOf (*saved, "normalMode"), 0.0f);
     EXPECT_EQ (saved->currentOsMode, OversamplingModes::hyper);
 
     const auto second =
@@ -78,8 +74,8 @@ TEST_F (StateOptions, OptionsOverrideTheLoadedState)
     ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
 
     const auto state = restore ("c.xml");
-    EXPECT_FLOAT_EQ (valueOf (*state, "threshold"), -20.0f);
-    EXPECT_FLOAT_EQ (valueOf (*state, "ratio"), 3.0f);
+    EXPECT_FLOAT_EQ (processor_state::valueOf (*state, "threshold"), -20.0f);
+    EXPECT_FLOAT_EQ (processor_state::valueOf (*state, "ratio"), 3.0f);
     EXPECT_EQ (state->currentOsMode, OversamplingModes::normal);
 }
 } // namespace
