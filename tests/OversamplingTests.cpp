@@ -140,6 +140,28 @@ TEST_P (EveryMode, ReportsTheOversamplersLatencyAndBypassDelaysByIt)
             ASSERT_EQ (bypassed.getSample (ch, i), bypassInput.getSample (ch, i - latency)) << "sample " << i;
 }
 
+// With mix at 0 the model is out of the way: the output is the oversampler's round trip, +4.5 dB.
+TEST_P (EveryMode, MixZeroIsTheOversamplerRoundTripTimesOutputGain)
+{
+    const auto [mode, stages] = GetParam();
+    auto processor = makeProcessor (2, mode);
+    setParameter (*processor, "mix", 0.0f);
+    const auto input = makeSine (2, 4800, 1234.0, 48000.0, 0.6f);
+    const auto output = processInBlocks (*processor, input, 480);
+
+    auto expected = input;
+    auto oversampler = makeOversampler (2, stages);
+    for (int start = 0; start < expected.getNumSamples(); start += 480)
+    {
+        auto block = juce::dsp::AudioBlock<float> (expected).getSubBlock (static_cast<size_t> (start), 480);
+        oversampler->processSamplesUp (block);
+        oversampler->processSamplesDown (block);
+    }
+    expected.applyGain (kOutputGain);
+
+    EXPECT_LT (maxAbsDifference (output, expected), 1.0e-6f);
+}
+
 INSTANTIATE_TEST_SUITE_P (Modes, EveryMode,
                           ::testing::Values (ModeCase{-1, 1}, ModeCase{0, 2}, ModeCase{1, 3}, ModeCase{2, 1},
                                              ModeCase{-7, 1}),
@@ -366,30 +388,6 @@ TEST (Oversampling, ConcurrentModeChangesEndInTheLastModeWithItsLatency)
                                      processInBlocks (*fresh, impulse, 256)),
                    0.0f)
             << "round " << round << ", mode " << mode;
-    }
-}
-
-TEST (Oversampling, MixZeroIsTheOversamplerRoundTripTimesOutputGain)
-{
-    for (const auto mode : {-1, 0, 1})
-    {
-        auto processor = makeProcessor (2, mode);
-        setParameter (*processor, "mix", 0.0f);
-        const auto input = makeSine (2, 4800, 1234.0, 48000.0, 0.6f);
-        const auto output = processInBlocks (*processor, input, 480);
-
-        auto expected = input;
-        auto oversampler = makeOversampler (2, OversamplingModes::stagesForMode (mode));
-        for (int start = 0; start < expected.getNumSamples(); start += 480)
-        {
-            auto block =
-                juce::dsp::AudioBlock<float> (expected).getSubBlock (static_cast<size_t> (start), 480);
-            oversampler->processSamplesUp (block);
-            oversampler->processSamplesDown (block);
-        }
-        expected.applyGain (kOutputGain);
-
-        EXPECT_LT (maxAbsDifference (output, expected), 1.0e-6f) << "mode " << mode;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "HostedPlugin.h"
 #include "support/BufferChecks.h"
 #include "support/Layouts.h"
+#include "support/ParameterContract.h"
 
 #include <gtest/gtest.h>
 
@@ -175,18 +176,17 @@ const std::vector<HostedParameter> kLv2Parameters{
 
 // VST3 keeps the plug-in's order and asks the plug-in for its texts; JUCE's wrapper adds the host
 // bypass last.
+std::vector<HostedParameter> vst3Parameters()
+{
+    std::vector<HostedParameter> parameters;
+    for (const auto& parameter : parameter_contract::inHostOrder)
+        parameters.push_back ({parameter.id, parameter.name, parameter.defaultText});
+    parameters.push_back ({nullptr, "Bypass", "Off"});
+    return parameters;
+}
+
 const FormatCase kFormats[]{
-    {Format::vst3,
-     {{"threshold", "Threshold", "-12.0"},
-      {"ratio", "Ratio", "2.10"},
-      {"attack", "Attack", "1.2"},
-      {"release", "Release", "175"},
-      {"makeup", "Makeup", "0.0"},
-      {"mix", "Mix", "100%"},
-      {"normalMode", "Normal Mode", "On"},
-      {"bypass", "Bypass", "Off"},
-      {nullptr, "Bypass", "Off"}},
-     {2, 1}},
+    {Format::vst3, vst3Parameters(), {2, 1}},
     {Format::lv2, kLv2Parameters, {2}},
     {Format::lv2Mono, kLv2Parameters, {1}},
 };
