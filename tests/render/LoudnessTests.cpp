@@ -232,4 +232,23 @@ TEST (RenderTool, BatchLineGivesTheLoudnessInAndOut)
             << run.output;
     }
 }
+
+// --no-loudness leaves the meters out, for a renderer in a hurry: the same audio, no loudness rows.
+TEST (RenderTool, NoLoudnessRendersTheSameWithoutTheLoudnessRows)
+{
+    ScratchFolder scratch;
+    writeAudioFile (scratch.file ("in.wav"), makeProgramme (2, static_cast<int> (2 * kRate), kRate), kRate,
+                    AudioFileKind::wav16);
+
+    const auto measured = runTool ({"in.wav", "-o", "measured.wav", "--float"}, scratch.getFolder());
+    const auto unmeasured =
+        runTool ({"in.wav", "-o", "unmeasured.wav", "--float", "--no-loudness"}, scratch.getFolder());
+    ASSERT_EQ (unmeasured.exitCode, ExitCodes::success) << unmeasured.errors;
+    EXPECT_TRUE (measured.output.contains ("Loudness in")) << measured.output;
+    EXPECT_FALSE (unmeasured.output.contains ("Loudness")) << unmeasured.output;
+    EXPECT_EQ (readAudioFile (scratch.file ("unmeasured.wav")).samples.getNumSamples(),
+               readAudioFile (scratch.file ("measured.wav")).samples.getNumSamples());
+    EXPECT_EQ (scratch.file ("unmeasured.wav").loadFileAsString(),
+               scratch.file ("measured.wav").loadFileAsString());
+}
 } // namespace

@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P (RenderTool, RefusedCommandLine, ::testing::Values (
     RefusedCase { "MissingValue", { "in.wav", "-o", "out.wav", "--ratio" }, ExitCodes::usage, "--ratio needs a value" },
     RefusedCase { "SeveralInputsOnePicture", { "in.wav", "five.wav", "--plot", "one.png" }, ExitCodes::usage, "with several inputs, --plot takes no file name" },
     RefusedCase { "JobsNotANumber", { "in.wav", "--jobs", "many" }, ExitCodes::usage, "--jobs takes a whole number from 1 to 256, not 'many'" },
-    RefusedCase { "JobsBeyondTheLimit", { "in.wav", "--jobs=257" }, ExitCodes::usage, "--jobs takes a whole number from 1 to 256, not '257'" }));
+    RefusedCase { "JobsBeyondTheLimit", { "in.wav", "--jobs=257" }, ExitCodes::usage, "--jobs takes a whole number from 1 to 256, not '257'" },
+    RefusedCase { "PictureWithoutLoudness", { "in.wav", "--plot", "--no-loudness" }, ExitCodes::usage, "--plot draws the loudness, which --no-loudness leaves out" }));
 // clang-format on
 
 // The tool itself, end to end: a clamped value is said on standard error, the render goes on, and

@@ -73,8 +73,11 @@ void BatchProgress::finished (int index, const juce::String& name, const FileRen
               << decibelsFullScale (result.input.getPeak()) << ", out "
               << decibelsFullScale (result.output.getPeak()) << ", gain reduction mean "
               << juce::String (result.gainReduction.getMeanDb(), 1) << " dB, maximum "
-              << juce::String (result.gainReduction.getMaximumDb(), 1) << " dB; loudness in "
-              << briefLoudness (result.inputLoudness) << ", out " << briefLoudness (result.outputLoudness)
+              << juce::String (result.gainReduction.getMaximumDb(), 1) << " dB"
+              << (result.inputLoudness.has_value()
+                      ? "; loudness in " + briefLoudness (*result.inputLoudness) + ", out " +
+                            briefLoudness (*result.outputLoudness)
+                      : juce::String())
               << std::endl;
     if (report.clippingNote.isNotEmpty())
         printNote (name, report.clippingNote);

@@ -131,6 +131,8 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments, const juce::
 
             if (isFlag (option, "float"))
                 options.floatOutput = true;
+            else if (isFlag (option, "no-loudness"))
+                options.measureLoudness = false;
             else if (isFlag (option, "no-latency-compensation"))
                 options.compensateLatency = false;
             else if (isFlag (option, "list-presets"))
@@ -171,6 +173,9 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments, const juce::
     if (options.presetName.isNotEmpty() && options.statePath.isNotEmpty())
         throw ToolError::usage ("--preset and --state both give the settings to start from: choose one");
 
+    if (options.plot && !options.measureLoudness)
+        throw ToolError::usage ("--plot draws the loudness, which --no-loudness leaves out: choose one");
+
     if (options.plotPath.isNotEmpty() && options.inputPaths.size() > 1)
         throw ToolError::usage ("with several inputs, --plot takes no file name: it writes a picture beside "
                                 "each output");
@@ -210,6 +215,8 @@ Options:
                                settings and the loudness figures; without a name (always with
                                several inputs) beside each output, named like it with ".png"
   --float                      write 32-bit float samples instead of 24-bit integers (WAV only)
+  --no-loudness                leave the loudness out of the summary: measuring true peak takes
+                               longer than the compressor itself in NORMAL
   --mode normal|hd|hyper       oversampling: 2x, 4x or 8x (default: normal, or the loaded state's)
   --state FILE                 load a saved state document first; the options below override it
   --preset NAME                start from a factory preset instead ("Drum Bus", or drum-bus);

@@ -27,6 +27,7 @@ struct RenderOptions
     bool plot = false;
     juce::String plotPath; // empty with `plot`: a picture beside each output
     bool floatOutput = false;
+    bool measureLoudness = true;
     bool compensateLatency = true;
     bool showHelp = false;
     bool showVersion = false;

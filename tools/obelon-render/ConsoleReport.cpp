@@ -108,8 +108,10 @@ void printSummary (const RenderResult& result, const SummaryDetails& details)
               << row ("Output", "peak " + decibelsFullScale (result.output.getPeak()) + ", RMS " +
                                     decibelsFullScale (result.output.getRms()))
               << "\n"
-              << row ("Loudness in", describeLoudness (result.inputLoudness)) << "\n"
-              << row ("Loudness out", describeLoudness (result.outputLoudness)) << "\n"
+              << (result.inputLoudness.has_value()
+                      ? row ("Loudness in", describeLoudness (*result.inputLoudness)) + "\n" +
+                            row ("Loudness out", describeLoudness (*result.outputLoudness)) + "\n"
+                      : juce::String())
               << row ("Gain reduction", "mean " + juce::String (result.gainReduction.getMeanDb(), 1) +
                                             " dB, maximum " +
                                             juce::String (result.gainReduction.getMaximumDb(), 1) +

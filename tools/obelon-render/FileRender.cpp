@@ -115,8 +115,8 @@ FileRenderReport renderFile (const FileJob& job, const ProcessorSettings& settin
             {job.input == juce::File() ? juce::String ("built-in demo") : job.input.getFileName(),
              OversamplingModeNames::describe (processor->currentOsMode),
              RenderPlot::describeSettings (*processor), RenderPlot::readCurveSettings (*processor),
-             source.sampleRate, renderSettings.blockSize, report.result.inputLoudness,
-             report.result.outputLoudness},
+             source.sampleRate, renderSettings.blockSize, report.result.inputLoudness.value_or (Loudness{}),
+             report.result.outputLoudness.value_or (Loudness{})},
             report.result.history);
 
     output.commit();

@@ -101,6 +101,7 @@ int run (const juce::StringArray& arguments)
     FileRenderOptions renderOptions;
     renderOptions.render.compensateLatency = options.compensateLatency;
     renderOptions.floatOutput = options.floatOutput;
+    renderOptions.render.measureLoudness = options.measureLoudness;
 
     if (options.inputPaths.size() < 2)
     {

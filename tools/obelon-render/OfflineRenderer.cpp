@@ -42,8 +42,12 @@ RenderResult renderOffline (NorrowAudioProcessor& processor, const RenderSource&
 
     juce::AudioBuffer<float> storage (source.numChannels, settings.blockSize);
     juce::MidiBuffer midi;
-    LoudnessMeter inputLoudness (source.numChannels, source.sampleRate, settings.keepHistory);
-    LoudnessMeter outputLoudness (source.numChannels, source.sampleRate, settings.keepHistory);
+    std::optional<LoudnessMeter> inputLoudness, outputLoudness;
+    if (settings.measureLoudness)
+    {
+        inputLoudness.emplace (source.numChannels, source.sampleRate, settings.keepHistory);
+        outputLoudness.emplace (source.numChannels, source.sampleRate, settings.keepHistory);
+    }
 
     for (juce::int64 position = 0; position < total; position += settings.blockSize)
     {
@@ -58,7 +62,8 @@ RenderResult renderOffline (NorrowAudioProcessor& processor, const RenderSource&
             source.read (block, position, fromInput);
         block.clear (fromInput, length - fromInput);
         result.input.add (block, 0, fromInput);
-        inputLoudness.add (block, 0, fromInput);
+        if (inputLoudness.has_value())
+            inputLoudness->add (block, 0, fromInput);
         if (settings.keepHistory)
             result.history.addInput (block, fromInput);
 
@@ -71,18 +76,22 @@ RenderResult renderOffline (NorrowAudioProcessor& processor, const RenderSource&
 
         const auto skipped = clampedLength (dropped - position, length);
         result.output.add (block, skipped, length - skipped);
-        outputLoudness.add (block, skipped, length - skipped);
+        if (outputLoudness.has_value())
+            outputLoudness->add (block, skipped, length - skipped);
         if (settings.keepHistory)
             result.history.addOutput (block, skipped, length - skipped, gainReductionDb);
         callbacks.write (block, skipped, length - skipped);
         callbacks.progress (static_cast<double> (position + length) / static_cast<double> (total));
     }
 
-    result.inputLoudness = inputLoudness.getLoudness();
-    result.outputLoudness = outputLoudness.getLoudness();
-    if (settings.keepHistory)
-        result.history.setShortTermLoudness (inputLoudness.getShortTermHistory(),
-                                             outputLoudness.getShortTermHistory());
+    if (settings.measureLoudness)
+    {
+        result.inputLoudness = inputLoudness->getLoudness();
+        result.outputLoudness = outputLoudness->getLoudness();
+        if (settings.keepHistory)
+            result.history.setShortTermLoudness (inputLoudness->getShortTermHistory(),
+                                                 outputLoudness->getShortTermHistory());
+    }
     result.elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     return result;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "LoudnessMeter.h"
+
 #include "PluginProcessor.h"
 #include "RenderHistory.h"
 #include "SignalStatistics.h"
+#include <optional>
 
 #include <functional>
 
@@ -26,6 +28,7 @@ struct RenderSettings
     int blockSize = defaultBlockSize;
     bool compensateLatency = true;
     bool keepHistory = false;
+    bool measureLoudness = true;
 };
 
 struct RenderCallbacks
@@ -41,8 +44,9 @@ struct RenderResult
 {
     LevelMeter input;
     LevelMeter output;
-    Loudness inputLoudness;
-    Loudness outputLoudness;
+    // Empty when not measured.
+    std::optional<Loudness> inputLoudness;
+    std::optional<Loudness> outputLoudness;
     GainReductionMeter gainReduction;
     RenderHistory history; // filled only when RenderSettings::keepHistory is set
     int latencySamples = 0;
