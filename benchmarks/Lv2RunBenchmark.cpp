@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much an LV2 plug-in costs per frame as a host runs it: plain lilv (as Ardour and other lilv
 // hosts do), stereo pink noise at -12 dBFS, 48 kHz, blocks of 512, each plug-in set to compress
 // (threshold -24 dB, 4:1, attack 10 ms, release 100 ms where it has those controls). The plug-ins

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built VST3 and LV2 as JUCE's own hosting runs them, block by block: beside `processBlock`
 // in ObelonBenchmarks (the processor alone), the difference is what the format's wrapper and
 // JUCE's host add per block. The same signal and settings as that benchmark.

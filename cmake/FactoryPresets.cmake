@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The factory presets, kept once as state documents in presets/ (exactly what the processor's
 # getStateInformation writes), compiled into a small library. From it the build makes the LV2
 # presets of both LV2 bundles and the .vstpreset files (cmake/PluginFiles.cmake), and the renderer

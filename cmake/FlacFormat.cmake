@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # JUCE's FLAC format for the command-line tools and their tests. The shared code leaves FLAC out
 # (juce_audio_formats.cpp is built with JUCE_USE_FLAC=0) so that the plug-ins do not need libFLAC
 # at run time; this library compiles JUCE's FLAC codec once, against the shared code's JUCE, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The libFuzzer targets (cmake/Fuzzing.cmake switches them on), their seed corpus generator, and
 # their tests: each target runs its committed corpus once, then a fixed number of inputs from a
 # fixed seed, so that the same commit always passes or always fails. Open-ended fuzzing with fresh

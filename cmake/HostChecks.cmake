@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The AAX registration stand-in with its JSON tool, and the checks that real hosts load the
 # plug-in formats built here. Everything is labelled "hosts" in CTest.
 

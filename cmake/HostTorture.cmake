@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # obelon-host-torture: four instances of the built VST3 and LV2 on two audio threads, under
 # everything a hostile host and hostile input can do, with its invariants checked as it runs.
 add_executable(obelon-host-torture

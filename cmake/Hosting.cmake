@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # JUCE's own VST3 and LV2 hosting, compiled once into a library for the real-host tests and the host
 # torture. It has its own copy of JUCE with the hosting code switched on, so it cannot share the
 # plug-in's library; everything it knows of the plug-in comes through the formats.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install <build> [--prefix P] puts every part where Linux hosts and desktops look for it:
 #   the plug-ins    the VST3, the stereo and the mono LV2. P = ~/.local (a user's own install):
 #                   ~/.vst3 and ~/.lv2, the folders hosts search for a user's plug-ins; any other

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed and packaged copies, checked from the outside as a user's machine would see them:
 # the tree, lv2info and JUCE's hosts (ObelonHostTests) loading the installed plug-ins, the
 # installed renderer, the desktop entry and AppStream metainfo, the removal, lintian on the package,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The licence, GPL-3.0-or-later: stated alike in LICENSE, the copyright file, the metainfo and the
 # README, and named at the top of every source file of ours. Label "plugin".
 add_test(NAME LicenceTextsAgree

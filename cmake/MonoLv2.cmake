@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The mono LV2, beside the stereo one that juce_add_plugin makes. JUCE's LV2 wrapper serves one
 # plug-in per binary, so the mono one is a second LV2 module: it links the same shared-code library
 # (nothing of the product or of JUCE's modules is compiled again) and compiles only JUCE's LV2

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The offline renderer: the plug-in's processor run on audio files from the command line, the way
 # a host renders offline. Its parts live in a library of their own, which the tests also link to
 # check single parts (the picture, the measurements) without running the tool. It alone brings the

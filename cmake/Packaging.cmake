@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: `cpack` in a Release build folder (the README shows it; DebianPackage tests it).
 # It installs what cmake/Install.cmake installs, under /usr; dpkg-shlibdeps works out the
 # dependencies from the binaries.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The files that go beside the plug-in binaries, written at build time by obelon-plugin-files
 # (tools/plugin-files) from the factory presets (cmake/FactoryPresets.cmake) and from what JUCE
 # wrote:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The release this build makes. Its version is the project's; packaging/changelog's top entry must
 # describe that version, and its date is the release date that the manual pages and the AppStream
 # metainfo show. Sets OBELON_RELEASE_DATE (2026-12-13) and OBELON_RELEASE_MONTH (December 2026).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Standalone application on a real JACK server (jackd's dummy driver, no sound card), label
 # "jack": a client of the test's own plays a sine through it and records what comes back, which
 # must be the processor's output; and without a server the Standalone still starts.

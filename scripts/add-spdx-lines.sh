@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Puts the licence's SPDX identifier at the top of every source file of ours that git tracks:
 #   C++ sources and headers    // SPDX-License-Identifier: GPL-3.0-or-later   the first line
 #   CMake files                # SPDX-License-Identifier: GPL-3.0-or-later    the first line

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Keeps docs/DEVELOPERS.md true to the tree: every unit of source/ (a .h with its .cpp) appears in
 # its table of units, and every scripts/ or tests/ script that the docs or the CMake files name
 # exists. Usage: check-docs.sh [source folder]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads a built LV2 bundle with Debian's lilv tools, as an LV2 host would: the stereo or the mono one.
 # Debian has no lv2lint; the checks it would make of what we correct are here: every Turtle file
 # parses (sordi), the plug-in is a compressor, the maintainer's mailbox is a mailto: IRI, and every

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a plug-in binary needs a library only the renderer uses at run time: libFLAC (only the
 # renderer reads FLAC) and libebur128 (only the renderer measures loudness). A host machine without
 # them must still load the plug-ins.

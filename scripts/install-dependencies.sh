@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages needed to build, test, package and benchmark the plug-in.
 # Run as root, or as a user with sudo; otherwise it says what to run as root.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what scripts/build-plugin.sh built, for the current user and without root: the plug-ins
 # into ~/.vst3 and ~/.lv2, the Standalone application and obelon-render into ~/.local/bin, the
 # menu entry, icons, AppStream metainfo and manual pages under ~/.local/share. It writes down

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the Debug configuration and runs every test; then runs the
 # engine and editor tests and a short host torture again under AddressSanitizer +
 # UndefinedBehaviorSanitizer and under ThreadSanitizer, and the fuzz targets (built with clang) on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The long run of the host torture, by hand: the built VST3 and LV2 under a careless host and
 # hostile input for SECONDS seconds of audio per instance and format (default 300), with the LV2's
 # windows opening too, which the test command leaves out (docs/DEVELOPERS.md, Host torture). The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mono LV2: JUCE's LV2 client once more, as a plug-in of its own with one input and one output.
 //
 // JUCE's LV2 wrapper serves one plug-in per binary, and reads everything that makes it that plug-in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // setStateInformation on any bytes: whatever a host or a damaged project hands over must leave
 // every value in its range and a state that saves and restores exactly.
 #include "FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built LV2 in lilv, switched off and on the way an LV2 host does it: instantiate, restore a
 // state, activate, run, deactivate, activate, run. Whatever ran before, the run after activate()
 // must be what a new instance given the same state plays, bit for bit (the plug-in reseeds its noise

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The factory presets through real hosts: JUCE's LV2 host lists each LV2's presets as its programs
 // and applies one with lilv (lilv_state_new_from_world, lilv_state_restore), for the stereo and the
 // mono LV2; JUCE's VST3 host loads each .vstpreset file through the VST3 SDK's preset reader. Each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "HostRenderCases.h"
 #include "HostedPlugin.h"
 #include "support/BufferChecks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders one of the host cases through the processor itself (createPluginFilter, no plug-in
 // format in between) and writes the output as raw float32, for the host tests to compare with.
 // Usage: ObelonReferenceRender <case name> <output file>

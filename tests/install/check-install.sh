@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install and the user's install and removal commands, checked from the outside:
 #  - into a system-style prefix: the tree holds exactly the expected files, under lib/vst3 and lib/lv2;
 #  - scripts/install-user.sh for a user whose home already holds other plug-ins and programs: the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The product's licence is stated alike wherever it is stated: GPL-3.0-or-later, which Debian's
 # copyright format calls GPL-3+.
 #  - LICENSE is the GPL version 3 as the FSF publishes it: byte for byte Debian's copy;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, checked from the outside: cpack builds it; dpkg-deb lists exactly the
 # expected files under /usr and a version, maintainer and dependencies (worked out from the
 # binaries); unpacked into a temporary folder, lv2info and JUCE's hosts load its plug-ins and its

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every place a release shows its version, against the project's (project(... VERSION) in
 # CMakeLists.txt), so that a version bump cannot leave one behind. Read from an install of the build
 # into a temporary prefix, as a user gets them: the changelog's top entry, the AppStream metainfo's

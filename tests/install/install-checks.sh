@@ -1,4 +1,5 @@
 # shellcheck shell=bash disable=SC2154 # the variables below come from the caller
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the install and package checks: what an installed copy must hold, and the checks that
 # hosts load it and the renderer runs from it. Sourced; the caller sets `set -euo pipefail`, and
 # these variables: repo (the source folder), build (the build folder), host_tests (ObelonHostTests),

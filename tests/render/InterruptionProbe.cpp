@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands for a run of obelon-render that is stuck where no render loop polls for Ctrl-C (a hung
 // disk, say): it holds pending output files, as a render does (as many as a batch can hold with
 // COUNT), and then only waits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The half of the Standalone-on-JACK test that knows the processor (it links the plug-in's library):
 //
 //   ObelonStandaloneJackCheck settings

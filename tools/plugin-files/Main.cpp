@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the files that go beside the plug-in binaries, from the factory presets and from what
 // JUCE wrote, at build time:
 //   obelon-plugin-files lv2 <bundle folder> <plug-in URI>
