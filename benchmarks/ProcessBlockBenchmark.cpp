@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CompressorEngine.h"
 #include "ParameterDefinitions.h"
 #include "PluginProcessor.h"
+#include "support/Layouts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,11 +83,7 @@ void processBlock (benchmark::State& state)
 
     const juce::ScopedJuceInitialiser_GUI juce;
     NorrowAudioProcessor processor;
-    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    processor.setBusesLayout (layout);
+    processor.setBusesLayout (test_layouts::withChannels (channels));
     processor.setOversamplingMode (static_cast<int> (state.range (3)));
     processor.prepareToPlay (sampleRate, blockSize);
     auto* threshold = processor.parameters.getParameter (ParameterDefinitions::threshold.id);

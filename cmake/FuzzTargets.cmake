@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The libFuzzer targets (cmake/Fuzzing.cmake switches them on), their seed corpus generator, and
 # their tests: each target runs its committed corpus once, then a fixed number of inputs from a
 # fixed seed, so that the same commit always passes or always fails. Open-ended fuzzing with fresh
@@ -14,7 +15,7 @@ enable_testing()
 # `runs`: how many inputs the test's run tries, about 10 to 20 seconds' worth for the target.
 function(obelon_add_fuzz_target target source runs)
     add_executable(${target} tests/fuzz/${source})
-    target_include_directories(${target} PRIVATE tests/fuzz)
+    target_include_directories(${target} PRIVATE tests tests/fuzz)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     obelon_link_shared_code(${target})
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # OBELON_FUZZING=ON builds the libFuzzer targets (cmake/FuzzTargets.cmake). libFuzzer comes with
 # clang alone; any other compiler builds the rest as usual and no fuzz target.
 option(OBELON_FUZZING "Build the libFuzzer targets (clang only)" OFF)

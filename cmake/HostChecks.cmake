@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The AAX registration stand-in with its JSON tool, and the checks that real hosts load the
 # plug-in formats built here. Everything is labelled "hosts" in CTest.
 
@@ -39,19 +40,28 @@ gtest_discover_tests(ObelonAaxRegistrationTests DISCOVERY_TIMEOUT 60 PROPERTIES 
 # built here. The host program cannot link the plug-in's library; the processor's own output comes
 # from a small renderer that does.
 add_executable(ObelonReferenceRender tests/hosts/ReferenceRender.cpp)
+target_include_directories(ObelonReferenceRender PRIVATE tests)
 obelon_link_shared_code(ObelonReferenceRender)
 
 add_executable(ObelonHostTests
     tests/TestMain.cpp
-    tests/hosts/RealHostTests.cpp)
+    tests/hosts/RealHostTests.cpp
+    tests/hosts/PresetHostTests.cpp)
+# The version the plug-ins must report, the project's (the VersionsAgree test runs the check); the
+# factory presets are compared with what the renderer plays for them.
 target_compile_definitions(ObelonHostTests PRIVATE
-    OBELON_REFERENCE_RENDER="$<TARGET_FILE:ObelonReferenceRender>")
-target_link_libraries(ObelonHostTests PRIVATE ObelonHosting GTest::gtest)
+    OBELON_REFERENCE_RENDER="$<TARGET_FILE:ObelonReferenceRender>"
+    OBELON_PROJECT_VERSION="${PROJECT_VERSION}"
+    OBELON_RENDER_EXECUTABLE="$<TARGET_FILE:obelon-render>"
+    OBELON_VST3_PRESET_FOLDER="${OBELON_VST3_PRESETS_ROOT}/${OBELON_VST3_PRESETS_SUBFOLDER}")
+target_include_directories(ObelonHostTests PRIVATE tests)
+target_link_libraries(ObelonHostTests PRIVATE ObelonHosting ObelonFactoryPresets GTest::gtest)
 obelon_enable_warnings(ObelonHostTests)
 # No JUCE_LOG_ASSERTIONS here, unlike the plug-in's own tests: JUCE's VST3 wrapper on Linux sends
 # its latency change from the plug-in's own message thread when no editor is open, which trips the
 # VST3 host's message-thread assertion although the host copes (the latency test shows it does).
-add_dependencies(ObelonHostTests ObelonTubeCompressor_VST3 ObelonTubeCompressor_LV2 ObelonReferenceRender)
+add_dependencies(ObelonHostTests ObelonTubeCompressor_VST3 ObelonTubeCompressor_LV2 ObelonTubeCompressor_LV2_Mono
+    ObelonReferenceRender obelon-render ObelonVst3Presets)
 # An empty home folder: JUCE's LV2 host searches ~/.lv2 before the build folder, and lilv keeps
 # the first copy of a URI it finds, so an installed plug-in would otherwise be tested instead.
 gtest_discover_tests(ObelonHostTests DISCOVERY_TIMEOUT 60
@@ -64,7 +74,9 @@ pkg_check_modules(OBELON_LILV REQUIRED IMPORTED_TARGET lilv-0)
 add_executable(obelon-lv2-reactivation-check tests/hosts/Lv2ReactivationCheck.cpp)
 target_link_libraries(obelon-lv2-reactivation-check PRIVATE PkgConfig::OBELON_LILV)
 obelon_enable_warnings(obelon-lv2-reactivation-check)
-add_dependencies(obelon-lv2-reactivation-check ObelonTubeCompressor_LV2)
+add_dependencies(obelon-lv2-reactivation-check ObelonTubeCompressor_LV2 ObelonTubeCompressor_LV2_Mono)
 add_test(NAME Lv2StartsCleanAfterReactivation
     COMMAND obelon-lv2-reactivation-check "$<TARGET_FILE_DIR:ObelonTubeCompressor_LV2>" "${OBELON_LV2_URI}")
-set_tests_properties(Lv2StartsCleanAfterReactivation PROPERTIES LABELS hosts)
+add_test(NAME Lv2MonoStartsCleanAfterReactivation
+    COMMAND obelon-lv2-reactivation-check "$<TARGET_FILE_DIR:ObelonTubeCompressor_LV2_Mono>" "${OBELON_LV2_MONO_URI}")
+set_tests_properties(Lv2StartsCleanAfterReactivation Lv2MonoStartsCleanAfterReactivation PROPERTIES LABELS hosts)

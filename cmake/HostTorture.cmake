@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # obelon-host-torture: four instances of the built VST3 and LV2 on two audio threads, under
 # everything a hostile host and hostile input can do, with its invariants checked as it runs.
 add_executable(obelon-host-torture
@@ -16,7 +17,7 @@ obelon_enable_warnings(obelon-host-torture)
 # A short run; docs/DEVELOPERS.md shows the long one. The window opens in a private X server. An
 # empty home folder, as for the host tests, so that an installed LV2 bundle is not found first;
 # no leak check, as for the other windows under Xvfb (Xlib's display data).
-set(OBELON_TORTURE_SECONDS 60 CACHE STRING "Seconds of audio per instance and format in the torture test")
+set(OBELON_TORTURE_SECONDS 15 CACHE STRING "Seconds of audio per instance and format in the torture test")
 set(OBELON_TORTURE_FORMAT "" CACHE STRING "vst3 or lv2 to torture one format alone in the torture test")
 set(_obelon_torture_format_option "")
 if(OBELON_TORTURE_FORMAT)

@@ -1,16 +1,31 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install <build> [--prefix P] puts every part where Linux hosts and desktops look for it:
-#   the plug-ins    P = ~/.local (a user's own install): ~/.vst3 and ~/.lv2, the folders hosts
-#                   search for a user's plug-ins; any other P (/usr, /usr/local, a package's
-#                   root): P/lib/vst3 and P/lib/lv2
+#   the plug-ins    the VST3, the stereo and the mono LV2. P = ~/.local (a user's own install):
+#                   ~/.vst3 and ~/.lv2, the folders hosts search for a user's plug-ins; any other
+#                   P (/usr, /usr/local, a package's root): P/lib/vst3 and P/lib/lv2
+#   VST3 presets    the factory presets as .vstpreset files, where the VST3 SDK's documentation
+#                   puts a Linux user's presets (~/.vst3/presets/<company>/<plug-in>) for P =
+#                   ~/.local, and the shared ones (P/share/vst3/presets/<company>/<plug-in>) for
+#                   any other P; the LV2 presets are inside the LV2 bundles
 #   the programs    P/bin: the Standalone application and obelon-render
-#   for desktops    P/share: the Standalone's menu entry and icons, the manual pages, and the
-#                   copyright and changelog files a Debian package carries
+#   for desktops    P/share: the Standalone's menu entry, icons and AppStream metainfo, the
+#                   manual pages, and the copyright and changelog files a Debian package carries
 include(GNUInstallDirs)
 
 get_target_property(OBELON_PRODUCT_NAME ObelonTubeCompressor JUCE_PRODUCT_NAME)
-get_target_property(OBELON_APP_ID ObelonTubeCompressor JUCE_BUNDLE_ID)
+# The ID desktops know the Standalone by, which names its menu entry, icons and AppStream
+# metainfo: JUCE's bundle ID with the domain part in lower case, as AppStream requires of a
+# component ID (the product part keeps its capitals, as in GNOME's own org.gnome.TextEditor).
+get_target_property(OBELON_BUNDLE_ID ObelonTubeCompressor JUCE_BUNDLE_ID)
+string(REGEX REPLACE "^([^.]+\\.[^.]+)\\..*$" "\\1" OBELON_BUNDLE_DOMAIN "${OBELON_BUNDLE_ID}")
+string(TOLOWER "${OBELON_BUNDLE_DOMAIN}" OBELON_APP_DOMAIN)
+string(REPLACE "${OBELON_BUNDLE_DOMAIN}." "${OBELON_APP_DOMAIN}." OBELON_APP_ID "${OBELON_BUNDLE_ID}")
 get_target_property(OBELON_STANDALONE_COMMAND ObelonTubeCompressor_Standalone OUTPUT_NAME)
+get_target_property(OBELON_COMPANY ObelonTubeCompressor JUCE_COMPANY_NAME)
+get_target_property(OBELON_COMPANY_EMAIL ObelonTubeCompressor JUCE_COMPANY_EMAIL)
+get_target_property(OBELON_COMPANY_WEBSITE ObelonTubeCompressor JUCE_COMPANY_WEBSITE)
 set(OBELON_PACKAGE_NAME ${OBELON_STANDALONE_COMMAND})
+include(cmake/ReleaseInfo.cmake)
 
 # ---------------------------------------------------------------------------------------------
 # The plug-in bundles are folders that JUCE assembles after linking. Which folder the hosts search
@@ -21,13 +36,17 @@ install(CODE [[
     cmake_path(SET obelon_prefix NORMALIZE "${CMAKE_INSTALL_PREFIX}/")
     cmake_path(SET obelon_user_prefix NORMALIZE "$ENV{HOME}/.local/")
     if(obelon_prefix STREQUAL obelon_user_prefix)
-        set(obelon_folders "$ENV{HOME}/.vst3" "$ENV{HOME}/.lv2")
+        set(obelon_vst3_folder "$ENV{HOME}/.vst3")
+        set(obelon_lv2_folder "$ENV{HOME}/.lv2")
     else()
-        set(obelon_folders "${CMAKE_INSTALL_PREFIX}/lib/vst3" "${CMAKE_INSTALL_PREFIX}/lib/lv2")
+        set(obelon_vst3_folder "${CMAKE_INSTALL_PREFIX}/lib/vst3")
+        set(obelon_lv2_folder "${CMAKE_INSTALL_PREFIX}/lib/lv2")
     endif()
     set(obelon_bundles
         "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressor_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
-        "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressor_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+        "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressor_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
+        "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressor_LV2_Mono,JUCE_PLUGIN_ARTEFACT_FILE>>")
+    set(obelon_folders "${obelon_vst3_folder}" "${obelon_lv2_folder}" "${obelon_lv2_folder}")
 
     foreach(bundle folder IN ZIP_LISTS obelon_bundles obelon_folders)
         file(INSTALL "${bundle}" DESTINATION "${folder}" USE_SOURCE_PERMISSIONS)
@@ -42,6 +61,19 @@ install(CODE [[
     endforeach()
 ]])
 
+install(CODE "set(OBELON_VST3_PRESETS_BUILT \"${OBELON_VST3_PRESETS_ROOT}/${OBELON_VST3_PRESETS_SUBFOLDER}\")
+    set(OBELON_VST3_PRESETS_SUBFOLDER \"${OBELON_VST3_PRESETS_SUBFOLDER}\")")
+install(CODE [[
+    cmake_path(SET obelon_prefix NORMALIZE "${CMAKE_INSTALL_PREFIX}/")
+    cmake_path(SET obelon_user_prefix NORMALIZE "$ENV{HOME}/.local/")
+    if(obelon_prefix STREQUAL obelon_user_prefix)
+        set(obelon_presets_folder "$ENV{HOME}/.vst3/presets")
+    else()
+        set(obelon_presets_folder "${CMAKE_INSTALL_PREFIX}/share/vst3/presets")
+    endif()
+    file(INSTALL "${OBELON_VST3_PRESETS_BUILT}/" DESTINATION "${obelon_presets_folder}/${OBELON_VST3_PRESETS_SUBFOLDER}")
+]])
+
 install(TARGETS ObelonTubeCompressor_Standalone RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET obelon-render)
     install(TARGETS obelon-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -53,6 +85,13 @@ endif()
 configure_file(packaging/standalone.desktop.in "${OBELON_APP_ID}.desktop" @ONLY)
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${OBELON_APP_ID}.desktop"
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# What software centres show for it (AppStream): the release is this build's, dated by the
+# changelog. The picture lives on the company's website, where catalogues fetch it.
+set(OBELON_SCREENSHOT_URL "${OBELON_COMPANY_WEBSITE}/plugins/${OBELON_PACKAGE_NAME}/screenshot.png")
+configure_file(packaging/standalone.metainfo.xml.in "${OBELON_APP_ID}.metainfo.xml" @ONLY)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${OBELON_APP_ID}.metainfo.xml"
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 file(GLOB OBELON_ICONS CONFIGURE_DEPENDS resources/icons/icon-*.png)
 foreach(icon IN LISTS OBELON_ICONS)
@@ -75,12 +114,15 @@ function(obelon_install_compressed source destination)
     set_property(GLOBAL APPEND PROPERTY OBELON_COMPRESSED_FILES "${compressed}")
 endfunction()
 
+# The manual pages' headers carry the release's version and month.
 set(OBELON_MANUAL_PAGES packaging/${OBELON_STANDALONE_COMMAND}.1)
 if(TARGET obelon-render)
     list(APPEND OBELON_MANUAL_PAGES packaging/obelon-render.1)
 endif()
 foreach(page IN LISTS OBELON_MANUAL_PAGES)
-    obelon_install_compressed("${CMAKE_CURRENT_SOURCE_DIR}/${page}" ${CMAKE_INSTALL_MANDIR}/man1)
+    cmake_path(GET page FILENAME name)
+    configure_file(${page} "${CMAKE_CURRENT_BINARY_DIR}/packaging/man/${name}" @ONLY)
+    obelon_install_compressed("${CMAKE_CURRENT_BINARY_DIR}/packaging/man/${name}" ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
 set(OBELON_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${OBELON_PACKAGE_NAME})

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The source file that compiles a JUCE module (juce_audio_formats.cpp, say), for a setting that must
 # reach that one file of the shared code and nothing else.
 function(obelon_juce_module_source out_var module)

@@ -1,16 +1,9 @@
-# The Debian package: `cpack -G DEB` in a Release build folder (scripts/build-package.sh does it).
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Debian package: `cpack` in a Release build folder (the README shows it; DebianPackage tests it).
 # It installs what cmake/Install.cmake installs, under /usr; dpkg-shlibdeps works out the
 # dependencies from the binaries.
-get_target_property(OBELON_COMPANY ObelonTubeCompressor JUCE_COMPANY_NAME)
-get_target_property(OBELON_COMPANY_EMAIL ObelonTubeCompressor JUCE_COMPANY_EMAIL)
-get_target_property(OBELON_COMPANY_WEBSITE ObelonTubeCompressor JUCE_COMPANY_WEBSITE)
-
-# The package's changelog must describe the version it ships.
-file(STRINGS packaging/changelog OBELON_CHANGELOG_TOP LIMIT_COUNT 1)
-if(NOT OBELON_CHANGELOG_TOP MATCHES "^${OBELON_PACKAGE_NAME} \\(${PROJECT_VERSION}\\) ")
-    message(FATAL_ERROR "packaging/changelog starts with '${OBELON_CHANGELOG_TOP}': "
-                        "add an entry for version ${PROJECT_VERSION} at the top")
-endif()
+# The company's names come from cmake/Install.cmake, and cmake/ReleaseInfo.cmake has checked that
+# the changelog describes the version the package ships.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${OBELON_PACKAGE_NAME})

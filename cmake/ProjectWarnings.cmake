@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Strict warnings for our own sources only: JUCE's module sources compile into the same targets,
 # so the extra flags go on our files rather than on the whole target.
 function(obelon_enable_warnings target)

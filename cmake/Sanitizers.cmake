@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # OBELON_SANITIZERS=address,undefined or thread instruments every target, JUCE included, so that
 # reports are never hidden behind uninstrumented code.
 if(OBELON_SANITIZERS)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # JACK in the Standalone application: JUCE's JACK backend, switched on in juce_audio_devices.cpp
 # alone, so that no other JUCE module is compiled differently. The backend opens libjack.so.0 with
 # dlopen when the JACK device type is first scanned, so no binary links libjack: the Standalone

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Standalone application on a real JACK server (jackd's dummy driver, no sound card), label
 # "jack": a client of the test's own plays a sine through it and records what comes back, which
 # must be the processor's output; and without a server the Standalone still starts.
@@ -7,6 +8,7 @@ target_link_libraries(ObelonJackProbe PRIVATE PkgConfig::JACK)
 obelon_enable_warnings(ObelonJackProbe)
 
 add_executable(ObelonStandaloneJackCheck tests/standalone/StandaloneJackCheck.cpp)
+target_include_directories(ObelonStandaloneJackCheck PRIVATE tests)
 obelon_link_shared_code(ObelonStandaloneJackCheck)
 
 # JUCE names the Standalone's JACK client, and its window, after the plug-in.

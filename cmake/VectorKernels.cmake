@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The model's vector kernels: xsimd (Debian's libxsimd-dev, header-only, so nothing to ship), one
 # translation unit per instruction set. The baseline unit uses the architecture's default flags, so
 # the plug-in runs on any x86-64 (SSE2) or arm64 (NEON) CPU; on x86-64 a second unit is built for

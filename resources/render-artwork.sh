@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Regenerates every bitmap in this folder from the sources in artwork-src/,
 # then checks the results are exactly what the editor expects.
 #   usage: resources/render-artwork.sh [--preview OUT.png]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times obelon-render on a batch of files: all of them in one call (on every core) against the
 # same files rendered one after another, one call each. Prints both times and their ratio, the
 # median of a few alternating rounds (the machine may be busy with other work).

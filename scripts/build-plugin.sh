@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main job: install what is missing, build every plug-in format, the offline renderer and
 # what an install adds (manual pages) in Release, say where the bundles are and how to install
 # them, then render the built-in demo through the compressor into ./obelon-demo.wav, in the folder

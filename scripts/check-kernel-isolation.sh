@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when an AVX2 kernel object defines anything the linker could merge with another object's
 # copy (weak or COMDAT symbols): that copy, compiled with AVX2, could then run on a CPU without it.
 # Usage: check-kernel-isolation.sh <object files of the kernel library>

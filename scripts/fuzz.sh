@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Open-ended fuzzing, by hand: builds the fuzz targets with clang in build-fuzz/ and runs each one
 # named (all three by default) for SECONDS seconds from a fresh random seed, starting from the
 # committed corpus. New inputs go to build-fuzz/long/<target>/, failing inputs to

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages needed to build, test, package and benchmark the plug-in.
 # Run as root, or as a user with sudo; otherwise it says what to run as root.
 set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git
-    juce-modules-source libflac-dev libxsimd-dev
+    juce-modules-source libflac-dev libebur128-dev libxsimd-dev
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     lilv-utils sordi liblilv-dev lv2-dev
     libjack-jackd2-dev jackd2
     xvfb x11-utils xdotool imagemagick
     libx11-6 libxext6 libxcursor1 libxinerama1 libxrandr2 libxss1 file
-    dpkg-dev lintian desktop-file-utils qemu-user
+    dpkg-dev lintian desktop-file-utils appstream libxml2-utils qemu-user
 )
 
 missing=()

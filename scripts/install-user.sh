@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what scripts/build-plugin.sh built, for the current user and without root: the plug-ins
 # into ~/.vst3 and ~/.lv2, the Standalone application and obelon-render into ~/.local/bin, the
-# menu entry, icons and manual pages under ~/.local/share. It writes down every file and folder it
-# adds, so that scripts/uninstall-user.sh removes exactly those. Running it again updates the
-# installed copy. BUILD_DIR chooses the build folder (default build-release).
+# menu entry, icons, AppStream metainfo and manual pages under ~/.local/share. It writes down
+# every file and folder it adds, so that scripts/uninstall-user.sh removes exactly those. Running
+# it again updates the installed copy. BUILD_DIR chooses the build folder (default build-release).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,22 +21,35 @@ fi
 # the folders that do not exist yet are the ones this install adds.
 stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
-DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" >/dev/null
+DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 
-# An earlier install's entries stay: its folders are ours, and a file it wrote that this version
-# no longer has is still ours to remove.
+# An earlier install's folders stay ours, to go once empty.
 previous=()
 [ -f "$record" ] && mapfile -t previous <"$record"
-entries=("${previous[@]}")
+entries=()
+for entry in "${previous[@]}"; do
+    [[ "$entry" == folder\ * ]] && entries+=("$entry")
+done
 while IFS= read -r folder; do
     [ -d "$folder" ] || entries+=("folder $folder")
 done < <(cd "$stage" && find . -mindepth 1 -type d | sed 's/^\.//'; dirname "$record")
+declare -A writes
 while IFS= read -r file; do
     entries+=("file $file")
+    writes["$file"]=1
 done < <(cd "$stage" && find . -type f -o -type l | sed 's/^\.//'; echo "$record")
 
-cmake --install "$build" --prefix "$prefix"
+# Stripped, as the Debian package is: the symbols only help a debugger.
+cmake --install "$build" --prefix "$prefix" --strip
 mkdir -p "$(dirname "$record")"
+
+# A file an earlier install wrote that this one does not (renamed since, say) is ours and goes:
+# left, it would show the earlier version's menu entry beside this one's.
+for entry in "${previous[@]}"; do
+    if [[ "$entry" == file\ * ]] && [ -z "${writes["${entry#file }"]:-}" ]; then
+        rm -f -- "${entry#file }"
+    fi
+done
 
 # Files first, then folders deepest first: the order in which they can be removed.
 printf '%s\n' "${entries[@]}" | sort -u | { grep '^file ' || true; } >"$record.new"
@@ -46,8 +60,26 @@ cat <<DONE
 
 Installed for $(id -un):
   VST3:        $HOME/.vst3/VEK Obelon Tube Compressor.vst3
-  LV2:         $HOME/.lv2/VEK Obelon Tube Compressor.lv2
+  LV2:         $HOME/.lv2/VEK Obelon Tube Compressor.lv2 (stereo)
+               $HOME/.lv2/VEK Obelon Tube Compressor Mono.lv2 (mono)
+  Presets:     inside both LV2 bundles, and for VST3 hosts in
+               $HOME/.vst3/presets/Quenmar Audio International/VEK Obelon Tube Compressor
   Standalone:  $prefix/bin/vek-obelon-tube-compressor (and in the applications menu)
   Renderer:    $prefix/bin/obelon-render (man obelon-render)
 Hosts find the plug-ins at their next scan. Remove everything with scripts/uninstall-user.sh.
 DONE
+
+# The programs and their manual pages are found by name only through PATH (man finds ~/.local/share/man
+# from ~/.local/bin there).
+case ":$PATH:" in
+    *":$prefix/bin:"*) ;;
+    *)
+        cat <<NOT_ON_PATH
+
+Note: $prefix/bin is not on your PATH, so the commands obelon-render, vek-obelon-tube-compressor
+and man obelon-render are not found by name. Add it, for example with this line in ~/.profile:
+    export PATH="\$HOME/.local/bin:\$PATH"
+(Debian's ~/.profile adds it by itself at your next login, now that the folder exists.)
+NOT_ON_PATH
+        ;;
+esac

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures what the Standalone costs while it sits idle: no audio and the needle at rest. Starts it
 # with a private home (no sound card: no audio device runs), waits until its window shows and has
 # settled, then reads the CPU time and the wake-ups of every thread from /proc over a stretch of

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the Debug configuration and runs every test; then runs the
 # engine and editor tests and a short host torture again under AddressSanitizer +
 # UndefinedBehaviorSanitizer and under ThreadSanitizer, and the fuzz targets (built with clang) on
 # their corpus and on a fixed number of inputs from a fixed seed (scripts/fuzz.sh fuzzes at random).
+# With --quick, the everyday check: the Debug build and its tests only.
 set -euo pipefail
+
+quick=false
+[ "${1:-}" = "--quick" ] && quick=true
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -11,11 +16,15 @@ jobs="$(nproc)"
 
 "$root/scripts/install-dependencies.sh"
 
-# The host torture runs on both formats (OBELON_TORTURE_FORMAT empty, also in a reused build folder).
+# The host torture runs briefly on both formats (also in a reused build folder); scripts/soak.sh is
+# its long run.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOBELON_BUILD_BENCHMARKS=OFF \
-    -DOBELON_TORTURE_FORMAT=
+    -DOBELON_TORTURE_FORMAT= -DOBELON_TORTURE_SECONDS=15
 cmake --build "$build" --parallel "$jobs"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
+if $quick; then
+    exit 0
+fi
 
 sanitized_run() {
     local sanitizers="$1" labels="$2"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Standalone application on JACK, with a server of the test's own: jackd with its dummy driver
 # (no sound card needed), under a server name nothing else on the machine uses.
 #  1. The binary does not link libjack (JUCE opens it when JACK is chosen), so the Standalone

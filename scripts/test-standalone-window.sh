@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Drives the Standalone build in a real X window under Xvfb, as a person would: looks at the panel,
 # clicks HD, picks 1.50x from the size menu, opens ABOUT and closes it with Escape. The screenshots
 # stay in the output folder.

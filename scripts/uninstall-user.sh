@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Removes what scripts/install-user.sh installed for the current user: exactly the files it
 # wrote down, and the folders it added once they are empty. Nothing else is touched.
 set -euo pipefail

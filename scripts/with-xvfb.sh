@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command inside a private Xvfb server, for tests that open real desktop windows.
 # The display is a free one far above :0: JUCE connects to :0 when DISPLAY is unset, so tests
 # running beside this one would attach to a server on :0 and die with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // How long automation of threshold, ratio, mix and makeup, a switch of bypass and a change of the

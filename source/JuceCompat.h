@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Every difference between the JUCE versions we build against (7.0.5 from Debian, and JUCE 8)

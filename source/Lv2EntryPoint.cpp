@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LV2 plug-in's entry point: JUCE's descriptor, with activate() made to start the plug-in afresh.
 //
 // An LV2 host calls activate() to start an instance from its initial state, and again after each

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstddef>
 
-// The panel's quality switch. Any stored value other than these three runs like NORMAL.
+// The panel's quality switch, as saved states store it in their "currentOsMode" attribute: -1 for
+// NORMAL (2x, the default), 0 for HD (4x), 1 for HYPER (8x). The odd numbering is what sessions
+// hold, so it stays. Any other stored value runs like NORMAL, and is saved back as it was.
 namespace OversamplingModes
 {
 inline constexpr int normal = -1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The compressor's sample-independent work as loops over arrays, compiled once per instruction set.

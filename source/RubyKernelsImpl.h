@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The kernels of RubyKernels.h, written once for any instruction set. Each RubyKernels*.cpp includes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CpuFeatures.h"
 #include "HalfBandOversampler.h"
 #include "support/AllocationCounter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CompressorReference.h"
 #include "RubyCompressor.h"
 
@@ -202,37 +203,61 @@ TEST (CompressorModel, MonoWritesOneChannelAndStillDrawsTwoNoiseValuesPerSample)
     EXPECT_NE (mono, std::vector<float> (numSamples, 0.5f));
 }
 
-TEST (CompressorModel, ResetClearsDetectorAndNoiseButKeepsSettings)
+// A model reset at a new rate plays what a new model prepared at that rate plays with the same
+// settings: the detector and the noise start from silence, the settings stay, and the time
+// constants follow the new rate.
+TEST (CompressorModel, AfterResetItPlaysAsANewModelWithTheSameSettings)
 {
-    RubyModel model;
-    model.reset (kRate);
-    model.setParameters (-40.0f, 10.0f, 3.0f, 50.0f);
-    std::vector<float> samples (1000, 0.8f);
-    float* pointers[2] = {samples.data(), nullptr};
-    juce::Random noise (3);
-    model.process (pointers, 1, 1000, MixGains::fromParameters (1.0f, 0.0f), noise);
-    ASSERT_GT (model.envelope, 0.0f);
+    const auto render = [] (RubyModel& model)
+    {
+        std::vector<float> left (4000), right (4000);
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            left[i] = 0.8f * std::sin (0.01f * static_cast<float> (i));
+            right[i] = 0.5f * std::sin (0.03f * static_cast<float> (i));
+        }
+        float* pointers[2] = {left.data(), right.data()};
+        juce::Random noise (3);
+        model.process (pointers, 2, 4000, MixGains::fromParameters (0.9f, 2.0f), noise);
+        return left;
+    };
 
-    model.reset (96000.0);
+    RubyModel used;
+    used.reset (kRate);
+    used.setParameters (-40.0f, 10.0f, 3.0f, 50.0f);
+    render (used);
+    ASSERT_GT (used.envelope, 0.0f);
+    used.reset (96000.0);
 
-    EXPECT_EQ (model.envelope, 0.0f);
-    EXPECT_EQ (model.previousPeak, 0.0f);
-    EXPECT_EQ (model.gainReductionDb, 0.0f);
-    EXPECT_EQ (model.noiseState[0], 0.0f);
-    EXPECT_EQ (model.noiseState[1], 0.0f);
-    EXPECT_EQ (model.thresholdDb, -40.0f);
-    EXPECT_FLOAT_EQ (model.attackCoeff, 1.0f - std::exp (-1.0f / (96000.0f * 0.003f)));
+    RubyModel fresh;
+    fresh.reset (96000.0);
+    fresh.setParameters (-40.0f, 10.0f, 3.0f, 50.0f);
+
+    EXPECT_EQ (render (used), render (fresh));
 }
 
-TEST (CompressorModel, ConstructionValuesAreTheParameterDefaults)
+// A model nobody has set plays as one set to the host parameters' defaults.
+TEST (CompressorModel, ANewModelPlaysWithTheParameterDefaults)
 {
-    const RubyModel model;
-    EXPECT_EQ (model.sampleRate, 44100.0f);
-    EXPECT_EQ (model.thresholdDb, -12.0f);
-    EXPECT_EQ (model.ratio, 2.1f);
-    EXPECT_EQ (model.attackMs, 1.2f);
-    EXPECT_EQ (model.releaseMs, 175.0f);
-    EXPECT_EQ (model.cubicAmount, 0.0008f);
+    const auto render = [] (RubyModel& model)
+    {
+        std::vector<float> samples (4000);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.9f * std::sin (0.02f * static_cast<float> (i));
+        float* pointers[2] = {samples.data(), nullptr};
+        juce::Random noise (5);
+        model.process (pointers, 1, 4000, MixGains::fromParameters (1.0f, 0.0f), noise);
+        return samples;
+    };
+
+    RubyModel untouched;
+    untouched.reset (kRate);
+    RubyModel set;
+    set.reset (kRate);
+    const auto defaults = ParameterDefinitions::defaultSettings();
+    set.setParameters (defaults.thresholdDb, defaults.ratio, defaults.attackMs, defaults.releaseMs);
+
+    EXPECT_EQ (render (untouched), render (set));
 }
 
 TEST (CompressorModel, RatioBelowOneIsTreatedAsOne)

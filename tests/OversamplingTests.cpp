@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CompressorReference.h"
 #include "OversamplingModes.h"
 #include "ProcessorTestHelpers.h"
@@ -138,6 +139,28 @@ TEST_P (EveryMode, ReportsTheOversamplersLatencyAndBypassDelaysByIt)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = kBypassFadeSamples; i < bypassInput.getNumSamples(); ++i)
             ASSERT_EQ (bypassed.getSample (ch, i), bypassInput.getSample (ch, i - latency)) << "sample " << i;
+}
+
+// With mix at 0 the model is out of the way: the output is the oversampler's round trip, +4.5 dB.
+TEST_P (EveryMode, MixZeroIsTheOversamplerRoundTripTimesOutputGain)
+{
+    const auto [mode, stages] = GetParam();
+    auto processor = makeProcessor (2, mode);
+    setParameter (*processor, "mix", 0.0f);
+    const auto input = makeSine (2, 4800, 1234.0, 48000.0, 0.6f);
+    const auto output = processInBlocks (*processor, input, 480);
+
+    auto expected = input;
+    auto oversampler = makeOversampler (2, stages);
+    for (int start = 0; start < expected.getNumSamples(); start += 480)
+    {
+        auto block = juce::dsp::AudioBlock<float> (expected).getSubBlock (static_cast<size_t> (start), 480);
+        oversampler->processSamplesUp (block);
+        oversampler->processSamplesDown (block);
+    }
+    expected.applyGain (kOutputGain);
+
+    EXPECT_LT (maxAbsDifference (output, expected), 1.0e-6f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Modes, EveryMode,
@@ -292,7 +315,7 @@ TEST (Oversampling, ModeChangesWhileAnotherThreadProcesses)
     auto processor = makeProcessor (2, -1);
     std::atomic<bool> running{true};
     std::atomic<int> blocks{0};
-    std::atomic<bool> allFinite{true};
+    std::atomic<bool> everyBlockFinite{true};
 
     std::thread audio (
         [&]
@@ -306,10 +329,8 @@ TEST (Oversampling, ModeChangesWhileAnotherThreadProcesses)
                     const juce::ScopedLock lock (processor->getCallbackLock());
                     processor->processBlock (block, midi);
                 }
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < 512; ++i)
-                        if (!std::isfinite (block.getSample (ch, i)))
-                            allFinite = false;
+                if (!buffer_checks::allFinite (block))
+                    everyBlockFinite = false;
                 ++blocks;
             }
         });
@@ -322,7 +343,7 @@ TEST (Oversampling, ModeChangesWhileAnotherThreadProcesses)
     running = false;
     audio.join();
 
-    EXPECT_TRUE (allFinite.load());
+    EXPECT_TRUE (everyBlockFinite.load());
     EXPECT_EQ (processor->getLatencySamples(), 6);
 }
 
@@ -368,30 +389,6 @@ TEST (Oversampling, ConcurrentModeChangesEndInTheLastModeWithItsLatency)
                                      processInBlocks (*fresh, impulse, 256)),
                    0.0f)
             << "round " << round << ", mode " << mode;
-    }
-}
-
-TEST (Oversampling, MixZeroIsTheOversamplerRoundTripTimesOutputGain)
-{
-    for (const auto mode : {-1, 0, 1})
-    {
-        auto processor = makeProcessor (2, mode);
-        setParameter (*processor, "mix", 0.0f);
-        const auto input = makeSine (2, 4800, 1234.0, 48000.0, 0.6f);
-        const auto output = processInBlocks (*processor, input, 480);
-
-        auto expected = input;
-        auto oversampler = makeOversampler (2, OversamplingModes::stagesForMode (mode));
-        for (int start = 0; start < expected.getNumSamples(); start += 480)
-        {
-            auto block =
-                juce::dsp::AudioBlock<float> (expected).getSubBlock (static_cast<size_t> (start), 480);
-            oversampler->processSamplesUp (block);
-            oversampler->processSamplesDown (block);
-        }
-        expected.applyGain (kOutputGain);
-
-        EXPECT_LT (maxAbsDifference (output, expected), 1.0e-6f) << "mode " << mode;
     }
 }
 

@@ -1,4 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProcessorTestHelpers.h"
+#include "support/ParameterContract.h"
 
 #include <gtest/gtest.h>
 
@@ -6,29 +8,8 @@
 
 namespace
 {
-struct ExpectedParameter
-{
-    const char* id;
-    const char* name;
-    float minimum;
-    float maximum;
-    float step;
-    float defaultValue;
-    const char* defaultText;
-    bool isBool;
-};
-
 // The host-facing contract: saved sessions and automation depend on every column.
-const ExpectedParameter kExpected[] = {
-    {"threshold", "Threshold", -60.0f, 0.0f, 0.1f, -12.0f, "-12.0", false},
-    {"ratio", "Ratio", 1.0f, 20.0f, 0.05f, 2.1f, "2.10", false},
-    {"attack", "Attack", 0.1f, 100.0f, 0.1f, 1.2f, "1.2", false},
-    {"release", "Release", 10.0f, 500.0f, 1.0f, 175.0f, "175", false},
-    {"makeup", "Makeup", -50.0f, 50.0f, 0.1f, 0.0f, "0.0", false},
-    {"mix", "Mix", 0.0f, 1.0f, 0.01f, 1.0f, "100%", false},
-    {"normalMode", "Normal Mode", 0.0f, 1.0f, 1.0f, 1.0f, "On", true},
-    {"bypass", "Bypass", 0.0f, 1.0f, 1.0f, 0.0f, "Off", true},
-};
+const auto& kExpected = parameter_contract::inHostOrder;
 
 TEST (Parameters, OrderIdsNamesRangesStepsDefaultsAndTexts)
 {
@@ -38,7 +19,7 @@ TEST (Parameters, OrderIdsNamesRangesStepsDefaultsAndTexts)
 
     for (int index = 0; index < list.size(); ++index)
     {
-        const auto& expected = kExpected[index];
+        const auto& expected = kExpected[static_cast<size_t> (index)];
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (list[index]);
         ASSERT_NE (parameter, nullptr);
         SCOPED_TRACE (expected.id);
@@ -55,7 +36,7 @@ TEST (Parameters, OrderIdsNamesRangesStepsDefaultsAndTexts)
         EXPECT_EQ (range.start, expected.minimum);
         EXPECT_EQ (range.end, expected.maximum);
         EXPECT_EQ (range.skew, 1.0f);
-        if (expected.isBool)
+        if (expected.isSwitch)
             EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (parameter), nullptr);
         else
             EXPECT_EQ (range.interval, expected.step);

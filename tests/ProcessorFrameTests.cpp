@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -106,9 +107,7 @@ TEST (ProcessorFrame, NonFiniteInputIsTreatedAsSilence)
     const auto out = processInBlocks (*processor, poisoned, 256);
     const auto expected = processInBlocks (*reference, clean, 256);
 
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < out.getNumSamples(); ++i)
-            ASSERT_TRUE (std::isfinite (out.getSample (ch, i)));
+    ASSERT_TRUE (allFinite (out));
 
     // Same audio as if those samples had been zero (the noise differs only far below -100 dB).
     EXPECT_LT (maxAbsDifference (out, expected), 1.0e-4f);
@@ -130,9 +129,7 @@ TEST (ProcessorFrame, OneHugeSampleLeavesTheOutputAndTheMeterWorking)
         spiked.setSample (0, spikeAt, 1.0e20f);
 
         const auto out = processInBlocks (*processor, spiked, 512);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = spikeAt; i < numSamples; ++i)
-                ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << "channel " << ch << " sample " << i;
+        ASSERT_TRUE (allFinite (out));
 
         // A second later the compressor works as if the sample had never come.
         const auto expected = processInBlocks (*reference, input, 512);

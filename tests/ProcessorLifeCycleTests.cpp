@@ -1,4 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProcessorTestHelpers.h"
+#include "support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +9,6 @@ using namespace testing_helpers;
 // What hosts do around the audio: switch a plug-in off and on, ask its latency before they start it.
 namespace
 {
-juce::MemoryBlock stateOf (NorrowAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
 // A host that switches the plug-in off and on (an LV2 host's deactivate and activate, a VST3
 // host's setProcessing) must hear what a new instance with the same state plays, sample for
 // sample: once, about 10 ms of the audio from before came out again.
@@ -54,7 +49,7 @@ TEST (LifeCycle, AfterResetItPlaysExactlyAsANewInstance)
         const auto again = processInBlocks (*processor, input, 512);
 
         auto fresh = std::make_unique<NorrowAudioProcessor>();
-        const auto state = stateOf (*processor);
+        const auto state = processor_state::save (*processor);
         fresh->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
         fresh->prepareToPlay (c.rate, 512);
         const auto expected = processInBlocks (*fresh, input, 512);

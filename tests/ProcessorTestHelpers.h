@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "PluginProcessor.h"
+#include "support/BufferChecks.h"
+#include "support/Layouts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -29,9 +32,8 @@ inline std::unique_ptr<NorrowAudioProcessor> makeProcessor (int channels, int mo
                                                             double sampleRate = 48000.0, int blockSize = 512)
 {
     auto processor = std::make_unique<NorrowAudioProcessor>();
-    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    processor->setBusesLayout (makeLayout (set, set));
-    processor->currentOsMode = mode;
+    processor->setBusesLayout (test_layouts::withChannels (channels));
+    processor->setOversamplingMode (mode);
     processor->prepareToPlay (sampleRate, blockSize);
     return processor;
 }
@@ -90,13 +92,6 @@ inline juce::AudioBuffer<float> makeSine (int channels, int numSamples, double f
     return buffer;
 }
 
-inline float maxAbsDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b,
-                               int startSample = 0)
-{
-    float worst = 0.0f;
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        for (int i = startSample; i < a.getNumSamples(); ++i)
-            worst = juce::jmax (worst, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
-    return worst;
-}
+using buffer_checks::allFinite;
+using buffer_checks::maxAbsDifference;
 } // namespace testing_helpers

@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "LenientStateDocuments.h"
 #include "ProcessorTestHelpers.h"
+#include "StateDocumentLimits.h"
+#include "support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +14,9 @@ using namespace testing_helpers;
 
 namespace
 {
-juce::MemoryBlock saveState (NorrowAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-void loadState (NorrowAudioProcessor& processor, const juce::String& text)
-{
-    processor.setStateInformation (text.toRawUTF8(), static_cast<int> (text.getNumBytesAsUTF8()));
-}
-
-float valueOf (NorrowAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
+const auto saveState = processor_state::save;
+const auto loadState = processor_state::load;
+const auto valueOf = processor_state::valueOf;
 
 // Saved sessions depend on these bytes staying the same.
 const char* const kNewInstanceDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
@@ -198,8 +188,9 @@ TEST (State, NegativeOrNullSizeReadsNothing)
     EXPECT_EQ (valueOf (processor, "threshold"), -40.0f);
 }
 
-// JUCE's parser recurses once per nesting level: 100 000 levels (about 700 KB) overflowed the stack.
-// A real document is about 500 bytes; anything above 64 KiB is treated as unreadable data.
+// JUCE's parser recurses once per nesting level: 100 000 levels (about 700 KB) overflowed the stack,
+// and so did 21 000 levels in 64 KB. A real document is about 500 bytes and two levels deep;
+// anything above 64 KiB or deeper than the limit is treated as unreadable data.
 TEST (State, DocumentsTooLargeOrTooDeepAreRefusedUnparsed)
 {
     constexpr int limit = 64 * 1024;
@@ -217,16 +208,19 @@ TEST (State, DocumentsTooLargeOrTooDeepAreRefusedUnparsed)
         juce::String document;
         bool accepted;
     };
+    // The root is one level; the nesting limit is counted from it.
+    const auto nested = [&] (int levelsBelowTheRoot)
+    {
+        return root + juce::String::repeatedString ("<a>", levelsBelowTheRoot) +
+               juce::String::repeatedString ("</a>", levelsBelowTheRoot) + "</PARAMETERS>";
+    };
+    constexpr auto depthLimit = StateDocumentLimits::maxNestingDepth;
     const Case cases[] = {
-        {"deeply nested",
-         root + juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000) +
-             "</PARAMETERS>",
-         false},
         {"one byte too many", padded (limit + 1), false},
-        // Small enough, but thousands of levels deep: as deep as crashed the plug-in's parser.
-        {"deeply nested under the size limit",
-         root + juce::String::repeatedString ("<a>", 21000) + "</PARAMETERS>", false},
-        {"exactly at the limit", padded (limit), true},
+        {"exactly at the size limit", padded (limit), true},
+        // Far below the size limit; thousands of levels this small crashed the plug-in's parser.
+        {"one level deeper than the limit", nested (depthLimit), false},
+        {"as deep as the limit", nested (depthLimit - 1), true},
     };
 
     for (const auto& c : cases)
@@ -364,9 +358,7 @@ protected:
         const auto out = processInBlocks (processor, input(), 480);
         const auto expected = processInBlocks (*defaults, input(), 480);
 
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < out.getNumSamples(); ++i)
-                ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << "channel " << ch << " sample " << i;
+        ASSERT_TRUE (allFinite (out));
         // The instances' noise differs, far below this.
         EXPECT_LT (maxAbsDifference (out, expected), 1.0e-5f);
         EXPECT_TRUE (std::isfinite (processor.meterGainReductionDb.load()));

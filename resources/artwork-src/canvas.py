@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Float RGBA canvas and the handful of painting primitives every artwork file shares.
 
 Colours are kept premultiplied in float32 so that layering, blurring and

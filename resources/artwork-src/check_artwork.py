@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Refuses artwork the editor would draw wrongly: wrong pixel size, a PNG that is not
 8-bit straight RGBA, knob copies that differ, or transparency in the wrong places.
 

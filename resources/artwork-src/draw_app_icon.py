@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Standalone application's icon: the threshold knob on its printed scale, cut from the panel
 on a tile of the panel's own colour, in the sizes desktops ask for.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A lit cut-glass jewel lamp, drawn only for the 'on' state over the panel's dark socket.
 
 It is shown at about 27 screen pixels, so the glow is kept bright right out to

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Fluted black bakelite knob cap, seen from straight above, pointer at 12 o'clock.
 
 The editor rotates and scales this one picture for every knob, from 40 to 110

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Meter housing: black lacquered bezel with a polished lip around the glass, and a
 brushed nameplate below that also hides the needle's movement and pivot.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Gain-reduction meter needle: pivot at the bottom centre, fine tip at the top.
 
 The editor rotates it about the bottom-centre pixel, so the needle is exactly

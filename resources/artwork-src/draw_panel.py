@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The whole front panel, at twice the editor's layout resolution.
 
 Order matters: paint first, then all the ivory silkscreen in one pass (so it

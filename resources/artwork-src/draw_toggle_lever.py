@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Chrome bat-handle toggle lever, in its up (on) or down (off) position.
 
 Only the lever is drawn here; the hex nut and bushing it comes out of are

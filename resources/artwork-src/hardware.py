@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Small bought-in metal parts that appear on several pieces of artwork:
 screws, the toggle's hex nut and bushing, jewel-lamp sockets, and the chrome
 reflection they all share so they look like they came from one supplier.

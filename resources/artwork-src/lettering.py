@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Silkscreen and engraving lettering, set from fonts the system already has.
 
 Fonts are asked for by family name through fontconfig so the artwork never

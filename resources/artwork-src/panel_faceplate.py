@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The bare front panel: hammer-finish painted steel, the darker header strip that
 carries the editor's text buttons, and brushed rack ears with their slotted holes.
 """

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Printed scales, captions and the shadowed recess around each knob.
 
 Ticks and figures sit on the knob's own angle law so the pointer lands on the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Unlit jewel sockets for the mode and power lamps, the power toggle's nut and
 bushing, and their legends. The lit jewels and the lever are separate images
 laid over these by the editor.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Where everything sits on the front panel, in artwork pixels (twice the editor's
 900 x 300 layout units), and the angle laws the editor uses for knobs and the
 meter needle. The printing is placed from these numbers so that it lines up

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The gain-reduction dial that shows through the meter housing's glass: a cream
 card lit amber from behind, printed in black, with figures on the needle's own
 angle law about the pivot hidden below the window.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Model name and maker's line, set in the free corner under the GAIN knob."""
 
 import numpy as np

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The riveted serial tag in the empty corner left of the GAIN knob: every real unit
 has one, and it gives the eye something to find in an otherwise bare field."""
 

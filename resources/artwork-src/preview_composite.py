@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Lay every piece over the panel the way the editor does, to check registration by eye.
 
 Knobs are set to a few scale marks and the needle to a chosen reading, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ButtonStyles.h"
 #include "CustomLookAndFeel.h"
 #include "EditorTestHelpers.h"

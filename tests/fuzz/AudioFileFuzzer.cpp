@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer's reading of its input file on any bytes: a WAV, AIFF or FLAC file that is damaged
 // or made up must give a clear error or a clean read, never a crash or a hang.
 #include "AudioFileIO.h"

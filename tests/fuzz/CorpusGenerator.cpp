@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the fuzzers' seed corpus: real state documents, small audio files from JUCE's own
 // writers, and parameter texts. The output is committed under tests/fuzz/corpus; run this again
 // only when the documents or the formats change:

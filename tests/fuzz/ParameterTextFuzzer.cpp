@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every parameter's text-to-value function on any text, as a host's text box or the renderer's
 // command line passes it: a finite value within the range, and no exception.
 #include "FuzzSupport.h"

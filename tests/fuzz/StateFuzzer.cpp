@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // setStateInformation on any bytes: whatever a host or a damaged project hands over must leave
 // every value in its range and a state that saves and restores exactly.
 #include "FuzzSupport.h"
 #include "PluginProcessor.h"
+#include "support/ProcessorState.h"
 
 #include <cmath>
 #include <cstddef>
@@ -16,17 +18,8 @@ constexpr double kDefaultUiScale = 1.0;
 constexpr double kMinUiScale = 0.5;
 constexpr double kMaxUiScale = 4.0;
 
-juce::MemoryBlock saveState (NorrowAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-float valueOf (NorrowAudioProcessor& processor, const juce::String& id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
+const auto saveState = processor_state::save;
+const auto valueOf = processor_state::valueOf;
 
 void requireValuesInRange (NorrowAudioProcessor& processor)
 {

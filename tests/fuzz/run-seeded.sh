@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a libFuzzer target so that every run of the same commit tries the same inputs, given a fixed
 # -seed and -runs among the options:
 # - from the committed corpus alone, with an emptied folder for what it finds (-reload=0: no

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClientInstance.h"
 #include "OversamplingModes.h"
 #include "ProcessorTestHelpers.h"
+#include "support/ParameterContract.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@ NorrowAudioProcessor& norrowOf (ClientInstance& instance)
 
 TEST (AaxInstance, PublishesTheParametersThenTheClientsMasterBypass)
 {
+    // The processor's parameters, then the client's own bypass.
     struct Expected
     {
         const char* id;
@@ -28,21 +31,14 @@ TEST (AaxInstance, PublishesTheParametersThenTheClientsMasterBypass)
         const char* defaultText;
         bool isBoolean;
     };
-    const Expected expected[]{
-        {"threshold", "Threshold", "-12.0", false},
-        {"ratio", "Ratio", "2.10", false},
-        {"attack", "Attack", "1.2", false},
-        {"release", "Release", "175", false},
-        {"makeup", "Makeup", "0.0", false},
-        {"mix", "Mix", "100%", false},
-        {"normalMode", "Normal Mode", "On", true},
-        {"bypass", "Bypass", "Off", true},
-        {"MasterBypassID", "Master Bypass", "Off", true},
-    };
+    std::vector<Expected> expected;
+    for (const auto& parameter : parameter_contract::inHostOrder)
+        expected.push_back ({parameter.id, parameter.name, parameter.defaultText, parameter.isSwitch});
+    expected.push_back ({"MasterBypassID", "Master Bypass", "Off", true});
 
     ClientInstance instance;
     const auto controls = instance.getControls();
-    ASSERT_EQ (controls.size(), std::size (expected));
+    ASSERT_EQ (controls.size(), expected.size());
     for (size_t i = 0; i < controls.size(); ++i)
     {
         SCOPED_TRACE (expected[i].id);

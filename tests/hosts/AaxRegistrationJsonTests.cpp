@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>

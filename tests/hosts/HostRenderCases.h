@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -24,10 +25,8 @@ struct Case
 };
 
 inline constexpr Case cases[]{
-    {"stereo-normal", 2, -1},
-    {"stereo-hd", 2, 0},
-    {"stereo-hyper", 2, 1},
-    {"mono-normal", 1, -1},
+    {"stereo-normal", 2, -1}, {"stereo-hd", 2, 0}, {"stereo-hyper", 2, 1},
+    {"mono-normal", 1, -1},   {"mono-hd", 1, 0},   {"mono-hyper", 1, 1},
 };
 
 inline const Case* findCase (const juce::String& name)

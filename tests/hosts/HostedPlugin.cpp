@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "HostedPlugin.h"
 
 #include "JuceCompat.h"
@@ -8,6 +9,32 @@ namespace
 {
 constexpr int kMessageDeliveryMs = 50;
 
+struct FormatInfo
+{
+    Format format;
+    const char* name;
+    const char* jucePluginFormat; // the name of JUCE's hosting format
+    const char* binaryVariable;
+    const char* builtBinary;
+    const char* lv2Uri;
+};
+
+const FormatInfo kFormats[]{
+    {Format::vst3, "VST3", "VST3", "OBELON_VST3_BINARY", OBELON_VST3_BINARY, ""},
+    {Format::lv2, "LV2", "LV2", "OBELON_LV2_BINARY", OBELON_LV2_BINARY, OBELON_LV2_URI},
+    {Format::lv2Mono, "LV2Mono", "LV2", "OBELON_LV2_MONO_BINARY", OBELON_LV2_MONO_BINARY,
+     OBELON_LV2_MONO_URI},
+};
+
+const FormatInfo& infoOf (Format format)
+{
+    for (const auto& info : kFormats)
+        if (info.format == format)
+            return info;
+    jassertfalse;
+    return kFormats[0];
+}
+
 // The binaries sit inside their bundles: <name>.vst3/Contents/<arch>/<name>.so and
 // <name>.lv2/<name>.so.
 juce::File vst3Bundle()
@@ -15,9 +42,9 @@ juce::File vst3Bundle()
     return binaryUnderTest (Format::vst3).getParentDirectory().getParentDirectory().getParentDirectory();
 }
 
-juce::File lv2Folder()
+juce::File lv2Folder (Format format)
 {
-    return binaryUnderTest (Format::lv2).getParentDirectory().getParentDirectory();
+    return binaryUnderTest (format).getParentDirectory().getParentDirectory();
 }
 
 juce::MemoryBlock vst3HostState (const juce::String& document)
@@ -34,11 +61,10 @@ juce::MemoryBlock vst3HostState (const juce::String& document)
     return hostState;
 }
 
-juce::MemoryBlock lv2HostState (const juce::String& document)
+juce::MemoryBlock lv2HostState (const juce::String& uri, const juce::String& document)
 {
     // lilv reads the first pset:Preset in the text; JUCE's LV2 client keeps the processor's state
     // under "<plug-in URI>:StateString", encoded with JUCE's base-64 form.
-    const juce::String uri{OBELON_LV2_URI};
     const juce::MemoryBlock processorState (document.toRawUTF8(), document.getNumBytesAsUTF8());
     const auto turtle = "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                         "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
@@ -54,16 +80,25 @@ juce::MemoryBlock lv2HostState (const juce::String& document)
 
 const char* formatName (Format format)
 {
-    return format == Format::vst3 ? "VST3" : "LV2";
+    return infoOf (format).name;
+}
+
+bool isLv2 (Format format)
+{
+    return format != Format::vst3;
+}
+
+juce::String lv2Uri (Format format)
+{
+    return infoOf (format).lv2Uri;
 }
 
 juce::File binaryUnderTest (Format format)
 {
-    const auto installed = juce::SystemStats::getEnvironmentVariable (
-        format == Format::vst3 ? "OBELON_VST3_BINARY" : "OBELON_LV2_BINARY", {});
+    const auto installed = juce::SystemStats::getEnvironmentVariable (infoOf (format).binaryVariable, {});
     if (installed.isNotEmpty())
         return juce::File (installed);
-    return juce::File (format == Format::vst3 ? OBELON_VST3_BINARY : OBELON_LV2_BINARY);
+    return juce::File (infoOf (format).builtBinary);
 }
 
 Host::Host()
@@ -74,7 +109,7 @@ Host::Host()
 juce::AudioPluginFormat* Host::findFormat (Format format) const
 {
     for (auto* candidate : formats.getFormats())
-        if (candidate->getName() == formatName (format))
+        if (candidate->getName() == infoOf (format).jucePluginFormat)
             return candidate;
     return nullptr;
 }
@@ -93,9 +128,9 @@ juce::PluginDescription Host::describe (Format format)
     else
     {
         // LV2 plug-ins are found by URI once their bundle's folder has been searched.
-        pluginFormat->searchPathsForPlugins (juce::FileSearchPath (lv2Folder().getFullPathName()), true,
-                                             false);
-        pluginFormat->findAllTypesForFile (found, OBELON_LV2_URI);
+        pluginFormat->searchPathsForPlugins (juce::FileSearchPath (lv2Folder (format).getFullPathName()),
+                                             true, false);
+        pluginFormat->findAllTypesForFile (found, lv2Uri (format));
     }
     return found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
 }
@@ -120,7 +155,7 @@ std::unique_ptr<juce::AudioPluginInstance> Host::load (const juce::PluginDescrip
 
 juce::MemoryBlock hostStateCarrying (Format format, const juce::String& document)
 {
-    return format == Format::vst3 ? vst3HostState (document) : lv2HostState (document);
+    return isLv2 (format) ? lv2HostState (lv2Uri (format), document) : vst3HostState (document);
 }
 
 void deliverPendingMessages()

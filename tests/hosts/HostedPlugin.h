@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,16 +10,25 @@
 // plug-in comes through the format.
 namespace HostedPlugin
 {
+// The VST3 (mono and stereo in one), and the stereo and the mono LV2, which are two plug-ins.
 enum class Format
 {
     vst3,
-    lv2
+    lv2,
+    lv2Mono
 };
 
+// "VST3", "LV2" or "LV2Mono": for messages and test names.
 const char* formatName (Format format);
 
+bool isLv2 (Format format);
+
+// The LV2 plug-in's URI; empty for the VST3.
+juce::String lv2Uri (Format format);
+
 // The plug-in binary the tests load: the build's own, or an installed copy named by the variable
-// OBELON_VST3_BINARY or OBELON_LV2_BINARY (the install and package checks set them).
+// OBELON_VST3_BINARY, OBELON_LV2_BINARY or OBELON_LV2_MONO_BINARY (the install and package checks
+// set them).
 juce::File binaryUnderTest (Format format);
 
 class Host

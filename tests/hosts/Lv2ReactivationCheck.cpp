@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built LV2 in lilv, switched off and on the way an LV2 host does it: instantiate, restore a
 // state, activate, run, deactivate, activate, run. Whatever ran before, the run after activate()
 // must be what a new instance given the same state plays, bit for bit (the plug-in reseeds its noise
 // when it starts afresh), and the state and the mode set before the deactivation stay in force.
 // Plain C++ on lilv, without JUCE: the host side is exactly what Ardour and other lilv hosts do.
+// The stereo and the mono LV2 alike: the channels are the plug-in's audio ports.
 //
 // Usage: obelon-lv2-reactivation-check <bundle folder> <plug-in URI>
 // Exit status 0 when every case holds; otherwise the first difference is printed.
@@ -24,7 +26,6 @@
 namespace
 {
 constexpr int kBlockSize = 512;
-constexpr int kChannels = 2;
 
 class UridMap
 {
@@ -100,9 +101,18 @@ public:
         auto* pluginUri = lilv_new_uri (world.get(), uri);
         plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world.get()), pluginUri);
         lilv_node_free (pluginUri);
+        if (plugin != nullptr)
+        {
+            auto* audio = lilv_new_uri (world.get(), LILV_URI_AUDIO_PORT);
+            auto* input = lilv_new_uri (world.get(), LILV_URI_INPUT_PORT);
+            channels = lilv_plugin_get_num_ports_of_class (plugin, audio, input, nullptr);
+            lilv_node_free (audio);
+            lilv_node_free (input);
+        }
     }
 
     bool found() const { return plugin != nullptr; }
+    size_t numChannels() const { return channels; }
 
     struct Instance
     {
@@ -127,8 +137,8 @@ public:
         if (instance->lv2 == nullptr)
             return nullptr;
 
-        instance->inputs.assign (kChannels, std::vector<float> (kBlockSize));
-        instance->outputs.assign (kChannels, std::vector<float> (kBlockSize));
+        instance->inputs.assign (channels, std::vector<float> (kBlockSize));
+        instance->outputs.assign (channels, std::vector<float> (kBlockSize));
         instance->atomIn.assign (8192, 0);
         instance->atomOut.assign (8192, 0);
         connect (*instance);
@@ -146,15 +156,15 @@ public:
 
     std::vector<std::vector<float>> run (Instance& instance, const std::vector<std::vector<float>>& signal)
     {
-        std::vector<std::vector<float>> result (kChannels);
+        std::vector<std::vector<float>> result (channels);
         for (size_t start = 0; start < signal[0].size(); start += kBlockSize)
         {
-            for (size_t ch = 0; ch < kChannels; ++ch)
+            for (size_t ch = 0; ch < channels; ++ch)
                 std::memcpy (instance.inputs[ch].data(), signal[ch].data() + start,
                              kBlockSize * sizeof (float));
             emptySequences (instance);
             lilv_instance_run (instance.lv2.get(), kBlockSize);
-            for (size_t ch = 0; ch < kChannels; ++ch)
+            for (size_t ch = 0; ch < channels; ++ch)
                 result[ch].insert (result[ch].end(), instance.outputs[ch].begin(),
                                    instance.outputs[ch].end());
         }
@@ -217,6 +227,7 @@ private:
 
     std::unique_ptr<LilvWorld, decltype (&lilv_world_free)> world{nullptr, &lilv_world_free};
     const LilvPlugin* plugin = nullptr;
+    size_t channels = 0;
     UridMap urids;
     std::string retrievedText;
 };
@@ -253,14 +264,20 @@ int main (int argc, char* argv[])
         std::fprintf (stderr, "FAILED: lilv finds no plug-in %s in %s\n", argv[2], argv[1]);
         return 1;
     }
+    if (host.numChannels() == 0)
+    {
+        std::fprintf (stderr, "FAILED: %s has no audio input\n", argv[2]);
+        return 1;
+    }
 
     int failures = 0;
     for (const auto sampleRate : {44100.0, 96000.0})
         for (const auto mode : {-1, 0, 1})
         {
             const auto numSamples = static_cast<int> (sampleRate) / kBlockSize * kBlockSize;
-            const std::vector<std::vector<float>> signal{makeSignal (0, numSamples, sampleRate),
-                                                         makeSignal (1, numSamples, sampleRate)};
+            std::vector<std::vector<float>> signal;
+            for (size_t channel = 0; channel < host.numChannels(); ++channel)
+                signal.push_back (makeSignal (static_cast<int> (channel), numSamples, sampleRate));
             // Runs first with other settings and in another mode, then gets this case's state while
             // active, and is switched off and on.
             const auto state = stateDocument (mode, -30.0);
@@ -282,12 +299,13 @@ int main (int argc, char* argv[])
             const auto difference = compare (again, expected);
             const auto ok = difference.largest == 0.0f && reused->latency == fresh->latency;
             failures += ok ? 0 : 1;
-            std::printf ("%s: %.0f Hz, mode %d: after deactivate and activate, largest difference to a new "
+            std::printf ("%s: %zu channel(s), %.0f Hz, mode %d: after deactivate and activate, largest "
+                         "difference to a new "
                          "instance %g "
                          "(at sample %zu), latency %g and %g\n",
-                         ok ? "ok" : "FAILED", sampleRate, mode, static_cast<double> (difference.largest),
-                         difference.at, static_cast<double> (reused->latency),
-                         static_cast<double> (fresh->latency));
+                         ok ? "ok" : "FAILED", host.numChannels(), sampleRate, mode,
+                         static_cast<double> (difference.largest), difference.at,
+                         static_cast<double> (reused->latency), static_cast<double> (fresh->latency));
         }
 
     return failures == 0 ? 0 : 1;

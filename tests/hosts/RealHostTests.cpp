@@ -1,7 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "HostRenderCases.h"
 #include "HostedPlugin.h"
+#include "support/BufferChecks.h"
+#include "support/Layouts.h"
+#include "support/ParameterContract.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using HostedPlugin::Format;
 
@@ -24,15 +30,7 @@ std::unique_ptr<juce::AudioPluginInstance> load (Format format)
     return instance;
 }
 
-juce::AudioProcessor::BusesLayout layout (int inputChannels, int outputChannels)
-{
-    const auto set = [] (int channels)
-    { return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo(); };
-    juce::AudioProcessor::BusesLayout result;
-    result.inputBuses.add (set (inputChannels));
-    result.outputBuses.add (set (outputChannels));
-    return result;
-}
+using test_layouts::layout;
 
 void restoreProcessorState (juce::AudioPluginInstance& instance, Format format, const juce::String& document)
 {
@@ -80,15 +78,6 @@ juce::AudioBuffer<float> referenceOutput (const HostRender::Case& renderCase)
     return HostRender::readRaw (output.getFile(), renderCase.channels);
 }
 
-float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    float worst = 0.0f;
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            worst = juce::jmax (worst, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
-    return worst;
-}
-
 // Loads, restores the case's document, renders the case's input through the host, and compares
 // with the processor's own output.
 void expectHostedOutputMatchesProcessor (juce::AudioPluginInstance& instance,
@@ -98,8 +87,9 @@ void expectHostedOutputMatchesProcessor (juce::AudioPluginInstance& instance,
     const auto hosted = processThroughHost (instance, input);
     const auto reference = referenceOutput (renderCase);
 
-    EXPECT_GT (maxDifference (reference, input), kMinimumEffect) << "the settings must change the sound";
-    EXPECT_LE (maxDifference (hosted, reference), HostRender::differenceBound);
+    EXPECT_GT (buffer_checks::maxAbsDifference (reference, input), kMinimumEffect)
+        << "the settings must change the sound";
+    EXPECT_LE (buffer_checks::maxAbsDifference (hosted, reference), HostRender::differenceBound);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -110,7 +100,7 @@ TEST (Vst3Host, ScanFindsTheProductWithItsCodesVersionAndCategory)
     EXPECT_EQ (description.pluginFormatName, "VST3");
     EXPECT_EQ (description.name, kName);
     EXPECT_EQ (description.manufacturerName, kManufacturer);
-    EXPECT_EQ (description.version, "1.0.0");
+    EXPECT_EQ (description.version, juce::String (OBELON_PROJECT_VERSION));
     EXPECT_EQ (description.category, "Fx|Dynamics");
     EXPECT_FALSE (description.isInstrument);
 
@@ -122,23 +112,35 @@ TEST (Vst3Host, ScanFindsTheProductWithItsCodesVersionAndCategory)
     EXPECT_EQ (description.uniqueId, static_cast<int> (hash));
 }
 
-TEST (Lv2Host, ScanFindsTheProductUnderItsUri)
+// The stereo and the mono LV2 are two plug-ins, each under its own URI and name.
+TEST (Lv2Host, ScanFindsEachLv2UnderItsUriWithItsNameAndChannels)
 {
-    HostedPlugin::Host host;
-    const auto description = host.describe (Format::lv2);
-    EXPECT_EQ (description.pluginFormatName, "LV2");
-    EXPECT_EQ (description.fileOrIdentifier, OBELON_LV2_URI);
-    EXPECT_EQ (description.name, kName);
-    EXPECT_EQ (description.manufacturerName, kManufacturer);
-    EXPECT_EQ (description.numInputChannels, 2);
-    EXPECT_EQ (description.numOutputChannels, 2);
+    struct Lv2Case
+    {
+        Format format;
+        juce::String name;
+        int channels;
+    };
+    for (const auto& [format, name, channels] :
+         {Lv2Case{Format::lv2, kName, 2}, Lv2Case{Format::lv2Mono, kName + " (Mono)", 1}})
+    {
+        SCOPED_TRACE (HostedPlugin::formatName (format));
+        HostedPlugin::Host host;
+        const auto description = host.describe (format);
+        EXPECT_EQ (description.pluginFormatName, "LV2");
+        EXPECT_EQ (description.fileOrIdentifier, HostedPlugin::lv2Uri (format));
+        EXPECT_EQ (description.name, name);
+        EXPECT_EQ (description.manufacturerName, kManufacturer);
+        EXPECT_EQ (description.numInputChannels, channels);
+        EXPECT_EQ (description.numOutputChannels, channels);
 
-    // lilv keeps the first bundle it finds for a URI, and JUCE's host searches the default LV2
-    // folders first: another copy would be tested instead of the one under test.
-    const auto testedBundle = HostedPlugin::binaryUnderTest (Format::lv2).getParentDirectory();
-    EXPECT_EQ (description.lastFileModTime, testedBundle.getLastModificationTime())
-        << "the host found another copy of " << OBELON_LV2_URI << " before "
-        << testedBundle.getFullPathName();
+        // lilv keeps the first bundle it finds for a URI, and JUCE's host searches the default LV2
+        // folders first: another copy would be tested instead of the one under test.
+        const auto testedBundle = HostedPlugin::binaryUnderTest (format).getParentDirectory();
+        EXPECT_EQ (description.lastFileModTime, testedBundle.getLastModificationTime())
+            << "the host found another copy of " << HostedPlugin::lv2Uri (format) << " before "
+            << testedBundle.getFullPathName();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -154,37 +156,40 @@ struct FormatCase
     Format format;
     // The parameters as the host lists them, the format's own bypass control included.
     std::vector<HostedParameter> parameters;
-    // An LV2 bundle declares a fixed set of ports; the built one has two in and two out.
-    bool acceptsMono;
+    // The channel counts it accepts, the same in and out, the one a track of its kind has first. An
+    // LV2 bundle declares a fixed set of ports, so each LV2 plays one width.
+    std::vector<int> widths;
+
+    int mainWidth() const { return widths.front(); }
+    bool accepts (int channels) const
+    {
+        return std::find (widths.begin(), widths.end(), channels) != widths.end();
+    }
 };
 
+// LV2 declares parameters as an unordered set, which lilv hands out sorted by URI, behind the
+// wrapper's "enabled" port; the host prints their numbers itself, and only the two switches carry
+// labels.
+const std::vector<HostedParameter> kLv2Parameters{
+    {nullptr, "Bypass", "Off"}, {"attack", "Attack", "1.2"},   {"bypass", "Bypass", "Off"},
+    {"makeup", "Makeup", "0"},  {"mix", "Mix", "1"},           {"normalMode", "Normal Mode", "On"},
+    {"ratio", "Ratio", "2.1"},  {"release", "Release", "175"}, {"threshold", "Threshold", "-12"}};
+
 // VST3 keeps the plug-in's order and asks the plug-in for its texts; JUCE's wrapper adds the host
-// bypass last. LV2 declares parameters as an unordered set, which lilv hands out sorted by URI,
-// behind the wrapper's "enabled" port; the host prints their numbers itself, and only the two
-// switches carry labels.
+// bypass last.
+std::vector<HostedParameter> vst3Parameters()
+{
+    std::vector<HostedParameter> parameters;
+    for (const auto& parameter : parameter_contract::inHostOrder)
+        parameters.push_back ({parameter.id, parameter.name, parameter.defaultText});
+    parameters.push_back ({nullptr, "Bypass", "Off"});
+    return parameters;
+}
+
 const FormatCase kFormats[]{
-    {Format::vst3,
-     {{"threshold", "Threshold", "-12.0"},
-      {"ratio", "Ratio", "2.10"},
-      {"attack", "Attack", "1.2"},
-      {"release", "Release", "175"},
-      {"makeup", "Makeup", "0.0"},
-      {"mix", "Mix", "100%"},
-      {"normalMode", "Normal Mode", "On"},
-      {"bypass", "Bypass", "Off"},
-      {nullptr, "Bypass", "Off"}},
-     true},
-    {Format::lv2,
-     {{nullptr, "Bypass", "Off"},
-      {"attack", "Attack", "1.2"},
-      {"bypass", "Bypass", "Off"},
-      {"makeup", "Makeup", "0"},
-      {"mix", "Mix", "1"},
-      {"normalMode", "Normal Mode", "On"},
-      {"ratio", "Ratio", "2.1"},
-      {"release", "Release", "175"},
-      {"threshold", "Threshold", "-12"}},
-     false},
+    {Format::vst3, vst3Parameters(), {2, 1}},
+    {Format::lv2, kLv2Parameters, {2}},
+    {Format::lv2Mono, kLv2Parameters, {1}},
 };
 
 // The ID a host stores automation and sessions under: JUCE's VST3 wrapper hashes the plug-in's ID
@@ -193,7 +198,7 @@ juce::String hostParameterId (Format format, const char* pluginId)
 {
     if (format == Format::vst3)
         return juce::String (juce::String (pluginId).hashCode() & 0x7fffffff);
-    return juce::String ("des:") + OBELON_LV2_URI + ":" + pluginId;
+    return "des:" + HostedPlugin::lv2Uri (format) + ":" + pluginId;
 }
 
 juce::String parameterIdOf (juce::AudioProcessorParameter& parameter)
@@ -244,9 +249,9 @@ TEST_P (RealHost, HostBypassAndTheBypassParameterAreSeparateControls)
     ASSERT_NE (pluginBypass, nullptr);
     ASSERT_NE (pluginBypass, hostBypass);
 
-    prepare (*instance, 2);
+    prepare (*instance, GetParam().mainWidth());
     hostBypass->setValueNotifyingHost (1.0f);
-    const auto input = HostRender::inputSignal (2);
+    const auto input = HostRender::inputSignal (GetParam().mainWidth());
     const auto output = processThroughHost (*instance, input);
     HostedPlugin::deliverPendingMessages();
     EXPECT_EQ (hostBypass->getValue(), 1.0f);
@@ -266,8 +271,10 @@ TEST_P (RealHost, AcceptsOnlyMatchingLayouts)
     const auto instance = load (GetParam().format);
     ASSERT_NE (instance, nullptr);
 
-    EXPECT_TRUE (instance->checkBusesLayoutSupported (layout (2, 2)));
-    EXPECT_EQ (instance->checkBusesLayoutSupported (layout (1, 1)), GetParam().acceptsMono);
+    for (const auto channels : {1, 2})
+        EXPECT_EQ (instance->checkBusesLayoutSupported (layout (channels, channels)),
+                   GetParam().accepts (channels))
+            << channels << " in and out";
     EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (1, 2)));
     EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (2, 1)));
 }
@@ -281,10 +288,10 @@ TEST_P (RealHost, ReportsTheLatencyOfEachMode)
         const auto instance = load (GetParam().format);
         ASSERT_NE (instance, nullptr);
         restoreProcessorState (*instance, GetParam().format, HostRender::stateDocument (mode));
-        prepare (*instance, 2);
+        prepare (*instance, GetParam().mainWidth());
 
         // An LV2 host reads the latency from its output port, which the plug-in writes as it runs.
-        processThroughHost (*instance, HostRender::inputSignal (2));
+        processThroughHost (*instance, HostRender::inputSignal (GetParam().mainWidth()));
         HostedPlugin::deliverPendingMessages();
         EXPECT_EQ (instance->getLatencySamples(), latency);
     }
@@ -295,9 +302,9 @@ TEST_P (RealHost, ReportsTheLatencyOfEachMode)
 // mode a restored state chose, not only after a restart request that waits for the message loop.
 TEST (Vst3Host, TheLatencyIsKnownWhenTheHostActivatesThePlugIn)
 {
-    for (const auto& [document, latency] :
-         {std::pair{juce::String(), kNormalLatency}, std::pair{HostRender::stateDocument (1), kOversampledLatency},
-          std::pair{HostRender::stateDocument (0), kOversampledLatency}})
+    for (const auto& [document, latency] : {std::pair{juce::String(), kNormalLatency},
+                                            std::pair{HostRender::stateDocument (1), kOversampledLatency},
+                                            std::pair{HostRender::stateDocument (0), kOversampledLatency}})
     {
         const auto instance = load (Format::vst3);
         ASSERT_NE (instance, nullptr);
@@ -305,7 +312,8 @@ TEST (Vst3Host, TheLatencyIsKnownWhenTheHostActivatesThePlugIn)
             restoreProcessorState (*instance, Format::vst3, document);
         ASSERT_TRUE (instance->setBusesLayout (layout (2, 2)));
         instance->prepareToPlay (HostRender::sampleRate, HostRender::blockSize);
-        EXPECT_EQ (instance->getLatencySamples(), latency) << (document.isEmpty() ? "a new instance" : document);
+        EXPECT_EQ (instance->getLatencySamples(), latency)
+            << (document.isEmpty() ? "a new instance" : document);
     }
 }
 
@@ -313,7 +321,7 @@ TEST_P (RealHost, ProcessesLikeTheProcessorItself)
 {
     for (const auto& renderCase : HostRender::cases)
     {
-        if (renderCase.channels == 1 && !GetParam().acceptsMono)
+        if (!GetParam().accepts (renderCase.channels))
             continue;
 
         SCOPED_TRACE (renderCase.name);
@@ -327,8 +335,10 @@ TEST_P (RealHost, ProcessesLikeTheProcessorItself)
 
 TEST_P (RealHost, StateSavedByOneInstanceRestoresIntoAnother)
 {
-    const auto& renderCase = HostRender::cases[1];
-    ASSERT_EQ (renderCase.osMode, 0) << "an HD case, so the mode has to travel with the state";
+    // An HD case, so the mode has to travel with the state.
+    const auto& renderCase =
+        *std::find_if (std::begin (HostRender::cases), std::end (HostRender::cases),
+                       [] (const auto& c) { return c.osMode == 0 && c.channels == GetParam().mainWidth(); });
 
     const auto saved = load (GetParam().format);
     ASSERT_NE (saved, nullptr);
@@ -385,17 +395,14 @@ TEST_P (RealHost, NonFiniteStoredValueAndAHugeSampleGiveFiniteOutput)
         const auto instance = load (GetParam().format);
         ASSERT_NE (instance, nullptr);
         restoreProcessorState (*instance, GetParam().format, c.document);
-        prepare (*instance, 2);
+        prepare (*instance, GetParam().mainWidth());
 
-        auto input = HostRender::inputSignal (2);
+        auto input = HostRender::inputSignal (GetParam().mainWidth());
         if (c.spike > 0.0f)
             input.setSample (0, HostRender::numSamples / 2, c.spike);
         const auto output = processThroughHost (*instance, input);
 
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < HostRender::numSamples; ++i)
-                ASSERT_TRUE (std::isfinite (output.getSample (channel, i)))
-                    << "channel " << channel << " sample " << i;
+        ASSERT_TRUE (buffer_checks::allFinite (output));
         EXPECT_GT (
             output.getMagnitude (HostRender::numSamples - HostRender::blockSize, HostRender::blockSize),
             kMinimumEffect)

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders one of the host cases through the processor itself (createPluginFilter, no plug-in
 // format in between) and writes the output as raw float32, for the host tests to compare with.
 // Usage: ObelonReferenceRender <case name> <output file>
 #include "HostRenderCases.h"
+#include "support/Layouts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,12 +22,7 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juceRuntime;
 
     const std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
-    const auto channels =
-        renderCase->channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (channels);
-    layout.outputBuses.add (channels);
-    if (!processor->setBusesLayout (layout))
+    if (!processor->setBusesLayout (test_layouts::withChannels (renderCase->channels)))
         return 1;
 
     const auto state = HostRender::stateDocument (renderCase->osMode);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/install-dependencies.sh run by a user who is not root and has no sudo, with packages
 # missing: it must fail and say what to run as root, without trying to install anything itself.
 # dpkg-query and id are stand-ins (nothing installed, user 1000); PATH holds no sudo.

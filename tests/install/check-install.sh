@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install and the user's install and removal commands, checked from the outside:
 #  - into a system-style prefix: the tree holds exactly the expected files, under lib/vst3 and lib/lv2;
 #  - scripts/install-user.sh for a user whose home already holds other plug-ins and programs: the
 #    tree, lv2info and JUCE's hosts loading the installed plug-ins, the installed renderer, the
-#    desktop entry; a second run changes nothing; scripts/uninstall-user.sh then leaves the home
+#    desktop entry and AppStream metainfo; a second run changes nothing but remove a file an
+#    earlier version wrote and this one does not; scripts/uninstall-user.sh then leaves the home
 #    folder exactly as it was.
 # Usage: check-install.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI>
+#                         <mono LV2 .so> <mono LV2 URI> <version>
 set -euo pipefail
 
-repo="$1" build="$2" host_tests="$3" vst3_binary="$4" lv2_binary="$5" uri="$6"
+repo="$1" build="$2" host_tests="$3" vst3_binary="$4" lv2_binary="$5" uri="$6" lv2_mono_binary="$7" mono_uri="$8"
+version="$9"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 source "$repo/tests/install/install-checks.sh"
@@ -19,7 +23,7 @@ name="VEK Obelon Tube Compressor"
 prefix="$scratch/usr"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 expect_same_lists "cmake --install --prefix <folder>/usr" \
-    "$(expected_files "$prefix" "$prefix/lib/vst3" "$prefix/lib/lv2")" "$(files_below "$scratch")"
+    "$(expected_files "$prefix" "$prefix/lib/vst3" "$prefix/lib/lv2" "$prefix/share/vst3/presets")" "$(files_below "$scratch")"
 echo "cmake --install --prefix <folder>/usr: the expected $(files_below "$scratch" | wc -l) files"
 rm -rf "$prefix"
 
@@ -31,22 +35,38 @@ printf '#!/bin/sh\n' >"$home/.local/bin/other-tool"
 before="$(cd "$home" && find . | LC_ALL=C sort)"
 theirs="$(files_below "$home")"
 
-HOME="$home" BUILD_DIR="$build" "$repo/scripts/install-user.sh" >"$scratch/install.log" ||
+PATH="/usr/bin:/bin" HOME="$home" BUILD_DIR="$build" "$repo/scripts/install-user.sh" >"$scratch/install.log" ||
     { cat "$scratch/install.log"; fail "install-user.sh"; }
+grep -q "is not on your PATH" "$scratch/install.log" || fail "install-user.sh did not say that ~/.local/bin is not on PATH"
+for binary in "$home/.local/bin/obelon-render" "$home/.local/bin/vek-obelon-tube-compressor"; do
+    ! readelf -S "$binary" | grep -q '\.symtab' || fail "$binary is not stripped"
+done
+echo "install-user.sh: stripped binaries, and a note that ~/.local/bin is not on PATH"
 record="$home/.local/share/vek-obelon-tube-compressor/installed-files"
-expected="$( (expected_files "$home/.local" "$home/.vst3" "$home/.lv2"; echo "$theirs"; echo "$record") | LC_ALL=C sort)"
+expected="$( (expected_files "$home/.local" "$home/.vst3" "$home/.lv2" "$home/.vst3/presets"; echo "$theirs"
+    echo "$record") | LC_ALL=C sort)"
 expect_same_lists "install-user.sh" "$expected" "$(files_below "$home")"
 echo "install-user.sh: the expected files in ~/.vst3, ~/.lv2 and ~/.local"
 
 check_hosts_follow_the_variables
 check_plugins_load "$home/.vst3/$name.vst3/Contents/$(basename "$(dirname "$vst3_binary")")/$name.so" \
-    "$home/.lv2/$name.lv2/$(basename "$lv2_binary")" "$home"
+    "$home/.lv2/$name.lv2/$(basename "$lv2_binary")" \
+    "$home/.lv2/$name Mono.lv2/$(basename "$lv2_mono_binary")" \
+    "$home/.vst3/presets/Quenmar Audio International/$name" "$home"
 check_renderer_runs "$home/.local/bin/obelon-render"
-check_desktop_entry "$home/.local/share/applications/com.QuenmarAudio.VEKObelonTubeCompressor.desktop"
+check_desktop_files "$home/.local"
 
+# A second run changes nothing, except that a file an earlier version wrote and this one does not
+# (the menu entry under its former name) goes.
 first_record="$(cat "$record")"
-HOME="$home" BUILD_DIR="$build" "$repo/scripts/install-user.sh" >/dev/null
+earlier="$home/.local/share/applications/com.QuenmarAudio.VEKObelonTubeCompressor.desktop"
+cp "$home/.local/share/applications/$app_id.desktop" "$earlier"
+echo "file $earlier" >>"$record"
+PATH="$home/.local/bin:$PATH" HOME="$home" BUILD_DIR="$build" "$repo/scripts/install-user.sh" >"$scratch/install.log"
+! grep -q "is not on your PATH" "$scratch/install.log" || fail "install-user.sh warns although ~/.local/bin is on PATH"
+[ ! -e "$earlier" ] || fail "install-user.sh left an earlier install's $(basename "$earlier")"
 expect_same_lists "the record after installing twice" "$first_record" "$(cat "$record")"
+echo "install-user.sh again: the same files, and an earlier install's former menu entry removed"
 
 HOME="$home" "$repo/scripts/uninstall-user.sh"
 expect_same_lists "the home folder after uninstall-user.sh" "$before" "$(cd "$home" && find . | LC_ALL=C sort)"

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, checked from the outside: cpack builds it; dpkg-deb lists exactly the
 # expected files under /usr and a version, maintainer and dependencies (worked out from the
 # binaries); unpacked into a temporary folder, lv2info and JUCE's hosts load its plug-ins and its
-# renderer runs; its desktop entry validates; lintian reports no errors.
+# renderer runs; its desktop entry and AppStream metainfo validate; lintian reports no errors and
+# no warnings.
 # The optional libraries (cmake/Packaging.cmake; separated by spaces or semicolons) are those the
 # programs open only when a feature is used: their packages must be recommended, not depended on.
-# Usage: check-package.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI> <version> [<optional libraries>]
+# Usage: check-package.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI>
+#                         <mono LV2 .so> <mono LV2 URI> <version> [<optional libraries>]
 set -euo pipefail
 
-repo="$1" build="$2" host_tests="$3" vst3_binary="$4" lv2_binary="$5" uri="$6" version="$7"
-optional="$(tr '; ' '\n\n' <<<"${8:-}" | sed '/^$/d')"
+repo="$1" build="$2" host_tests="$3" vst3_binary="$4" lv2_binary="$5" uri="$6" lv2_mono_binary="$7" mono_uri="$8"
+version="$9"
+optional="$(tr '; ' '\n\n' <<<"${10:-}" | sed '/^$/d')"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 source "$repo/tests/install/install-checks.sh"
@@ -24,7 +28,7 @@ echo "cpack: $(basename "$deb")"
 
 dpkg-deb -c "$deb" >"$scratch/contents"
 listed="$(sed -En 's/^-([^ ]+ +){5}\.//p' "$scratch/contents" | LC_ALL=C sort)"
-expect_same_lists "dpkg-deb -c" "$(expected_files /usr /usr/lib/vst3 /usr/lib/lv2)" "$listed"
+expect_same_lists "dpkg-deb -c" "$(expected_files /usr /usr/lib/vst3 /usr/lib/lv2 /usr/share/vst3/presets)" "$listed"
 echo "dpkg-deb -c: the expected $(wc -l <<<"$listed") files under /usr"
 
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -32,7 +36,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "version $(field Version), not $version"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 depends="$(field Depends)"
-for library in libc6 libstdc++6 libfreetype6 libflac12; do
+for library in libc6 libstdc++6 libfreetype6 libflac12 libebur128-1; do
     grep -q "\\b$library\\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 echo "dpkg-deb -f: version $version, Depends: $depends"
@@ -72,10 +76,12 @@ echo "every library the binaries load comes from a package in Depends; loaded op
 
 mkdir -p "$scratch/home"
 check_plugins_load "$root/usr/lib/vst3/$name.vst3/Contents/$(basename "$(dirname "$vst3_binary")")/$name.so" \
-    "$root/usr/lib/lv2/$name.lv2/$(basename "$lv2_binary")" "$scratch/home"
+    "$root/usr/lib/lv2/$name.lv2/$(basename "$lv2_binary")" \
+    "$root/usr/lib/lv2/$name Mono.lv2/$(basename "$lv2_mono_binary")" \
+    "$root/usr/share/vst3/presets/Quenmar Audio International/$name" "$scratch/home"
 check_renderer_runs "$root/usr/bin/obelon-render"
-check_desktop_entry "$root/usr/share/applications/com.QuenmarAudio.VEKObelonTubeCompressor.desktop"
+check_desktop_files "$root/usr"
 
-lintian --fail-on error --display-level '>=warning' "$deb" | tee "$scratch/lintian.log" ||
-    fail "lintian reports errors"
-echo "lintian: no errors"
+lintian --fail-on error,warning --display-level '>=warning' "$deb" | tee "$scratch/lintian.log" ||
+    fail "lintian reports errors or warnings"
+echo "lintian: no errors, no warnings"

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProcessorTestHelpers.h"
 #include "RenderTestFiles.h"
 #include "RenderToolRunner.h"
+#include "ToolError.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +10,6 @@
 
 namespace
 {
-constexpr int kFileProblem = 1;
-constexpr int kInterrupted = 130;
 
 struct BatchInput
 {
@@ -82,7 +82,7 @@ TEST_P (BatchEqualsSingle, FileByFile)
     batchArguments.addArray ({"-o", "batch", "--jobs", "2", "--plot"});
     batchArguments.addArray (settings);
     const auto batch = runTool (batchArguments, scratch.getFolder());
-    ASSERT_EQ (batch.exitCode, 0) << batch.errors;
+    ASSERT_EQ (batch.exitCode, ExitCodes::success) << batch.errors;
     EXPECT_TRUE (batch.output.contains ("Rendered 5 of 5 files")) << batch.output;
 
     for (const auto& input : kInputs)
@@ -91,10 +91,12 @@ TEST_P (BatchEqualsSingle, FileByFile)
         auto arguments = juce::StringArray (input.name, "-o", "alone.wav");
         arguments.addArray (settings);
         const auto alone = runTool (arguments, scratch.getFolder());
-        ASSERT_EQ (alone.exitCode, 0) << alone.errors;
+        ASSERT_EQ (alone.exitCode, ExitCodes::success) << alone.errors;
 
         const auto batchFile = scratch.file ("batch").getChildFile (outputName (input));
-        EXPECT_TRUE (batch.output.contains (juce::String (input.name) + " -> " + batchFile.getFullPathName()))
+        EXPECT_TRUE (batch.output.contains (juce::String (input.name) + " -> " + batchFile.getFullPathName() +
+                                            ", picture " +
+                                            batchFile.withFileExtension ("png").getFullPathName() + ": "))
             << batch.output;
         EXPECT_TRUE (batchFile.withFileExtension ("png").existsAsFile());
 
@@ -124,7 +126,7 @@ TEST_F (BatchRender, GoesOnPastAFileThatFails)
     arguments.addArray ({"-o", "out"});
 
     const auto run = runTool (arguments, scratch.getFolder());
-    EXPECT_EQ (run.exitCode, kFileProblem) << run.errors;
+    EXPECT_EQ (run.exitCode, ExitCodes::fileProblem) << run.errors;
     EXPECT_TRUE (run.errors.contains ("broken.wav: cannot read '" +
                                       scratch.file ("broken.wav").getFullPathName() +
                                       "': it is not a WAV, AIFF or FLAC file"))
@@ -166,7 +168,7 @@ TEST_F (BatchRender, InterruptedLeavesNoPartialFile)
 
     tool.sendSignal (SIGINT);
     const auto run = tool.wait();
-    EXPECT_EQ (run.exitCode, kInterrupted) << run.errors;
+    EXPECT_EQ (run.exitCode, ExitCodes::interrupted) << run.errors;
     EXPECT_TRUE (run.errors.contains ("interrupted")) << run.errors;
 
     for (const auto& name : listFolder (scratch.file ("out")))

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "RenderTestFiles.h"
 #include "RenderToolRunner.h"
+#include "ToolError.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,7 @@ TEST (DemoRender, WritesTheDemoIntoTheCurrentFolderWithASummary)
 {
     ScratchFolder scratch;
     const auto run = runTool ({}, scratch.getFolder());
-    ASSERT_EQ (run.exitCode, 0) << run.errors;
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
 
     const auto demo = scratch.file ("obelon-demo.wav");
     EXPECT_EQ (scratch.listing(), juce::StringArray ("obelon-demo.wav"));
@@ -49,8 +51,8 @@ TEST (DemoRender, IsTheSameEveryTime)
     ScratchFolder scratch;
     const auto first = runTool ({"-o", "first.wav"}, scratch.getFolder());
     const auto second = runTool ({"-o", "second.wav"}, scratch.getFolder());
-    ASSERT_EQ (first.exitCode, 0) << first.errors;
-    ASSERT_EQ (second.exitCode, 0) << second.errors;
+    ASSERT_EQ (first.exitCode, ExitCodes::success) << first.errors;
+    ASSERT_EQ (second.exitCode, ExitCodes::success) << second.errors;
     EXPECT_EQ (summaryLine (first, "Input"), summaryLine (second, "Input"));
     EXPECT_TRUE (summaryLine (first, "Input").isNotEmpty());
 }

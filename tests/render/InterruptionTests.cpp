@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RenderLimits.h"
 #include "RenderTestFiles.h"
 #include "RenderToolRunner.h"
+#include "ToolError.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +10,6 @@
 
 namespace
 {
-constexpr int kInterrupted = 130;
 constexpr int kStartTimeoutMs = 30000;
 constexpr int kFirstSignalGraceMs = 300;
 constexpr int kSecondSignalTimeoutMs = 5000;
@@ -35,9 +37,30 @@ TEST_P (SecondSignal, EndsAStuckRunAndRemovesItsTemporaryFile)
 
     probe.sendSignal (GetParam());
     const auto run = probe.wait (kSecondSignalTimeoutMs);
-    EXPECT_EQ (run.exitCode, kInterrupted) << run.errors;
+    EXPECT_EQ (run.exitCode, ExitCodes::interrupted) << run.errors;
     EXPECT_EQ (scratch.listing(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P (RenderTool, SecondSignal, ::testing::Values (SIGINT, SIGTERM));
+
+// A batch on the most workers --jobs allows, each holding its output and its picture, and the
+// saved state: the second Ctrl-C removes every one of their temporary files.
+TEST (RenderTool, SecondSignalRemovesAsManyFilesAsABatchHolds)
+{
+    constexpr int mostHeld = RenderLimits::maxJobs * RenderLimits::pendingFilesPerJob + 1;
+    ScratchFolder scratch;
+    RunningTool probe ({"out.wav", juce::String (mostHeld)}, scratch.getFolder(), OBELON_INTERRUPTION_PROBE);
+
+    const auto deadline = juce::Time::getMillisecondCounter() + kStartTimeoutMs;
+    while (scratch.listing().size() < mostHeld && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (5);
+    ASSERT_EQ (scratch.listing().size(), mostHeld) << "the probe never made its temporary files";
+
+    probe.sendSignal (SIGINT);
+    juce::Thread::sleep (kFirstSignalGraceMs);
+    probe.sendSignal (SIGINT);
+    const auto run = probe.wait (kSecondSignalTimeoutMs);
+    EXPECT_EQ (run.exitCode, ExitCodes::interrupted) << run.errors;
+    EXPECT_EQ (scratch.listing().size(), 0) << scratch.listing()[0] << " and others were left";
+}
 } // namespace

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "OversamplingModes.h"
 #include "RenderTestFiles.h"
 #include "RenderToolRunner.h"
+#include "ToolError.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +66,7 @@ TEST_P (LatencyCompensation, LinesAnImpulseUpWithTheInput)
         if (!compensated)
             arguments.add ("--no-latency-compensation");
         const auto run = runTool (arguments, scratch.getFolder());
-        ASSERT_EQ (run.exitCode, 0) << run.errors;
+        ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
 
         const auto output = readAudioFile (scratch.file ("out.wav"));
         ASSERT_EQ (output.samples.getNumSamples(), kLength);

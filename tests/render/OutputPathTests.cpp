@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "RenderTestFiles.h"
 #include "RenderToolRunner.h"
+#include "ToolError.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +57,7 @@ TEST_P (OutputLink, WritesTheFileTheLinkNames)
     ASSERT_EQ (symlink (c.linkTarget, scratch.file ("link.wav").getFullPathName().toRawUTF8()), 0);
 
     const auto run = runTool ({"in.wav", "-o", "link.wav"}, scratch.getFolder());
-    ASSERT_EQ (run.exitCode, 0) << run.errors;
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
 
     EXPECT_TRUE (scratch.file ("link.wav").isSymbolicLink());
     expectRenderedInto (target);
@@ -76,7 +78,7 @@ TEST_F (OutputPath, FollowsAChainOfLinks)
     ASSERT_EQ (symlink ("second.wav", scratch.file ("first.wav").getFullPathName().toRawUTF8()), 0);
 
     const auto run = runTool ({"in.wav", "-o", "first.wav"}, scratch.getFolder());
-    ASSERT_EQ (run.exitCode, 0) << run.errors;
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
 
     EXPECT_TRUE (scratch.file ("first.wav").isSymbolicLink());
     EXPECT_TRUE (scratch.file ("second.wav").isSymbolicLink());
@@ -95,7 +97,7 @@ TEST_P (OutputPermissions, AreKeptWhenTheOutputIsReplaced)
     ASSERT_EQ (chmod (output.getFullPathName().toRawUTF8(), GetParam()), 0);
 
     const auto run = runTool ({"in.wav", "-o", "out.wav", "--save-state", "out.xml"}, scratch.getFolder());
-    ASSERT_EQ (run.exitCode, 0) << run.errors;
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
 
     struct stat status
     {
@@ -106,4 +108,109 @@ TEST_P (OutputPermissions, AreKeptWhenTheOutputIsReplaced)
 }
 
 INSTANTIATE_TEST_SUITE_P (RenderTool, OutputPermissions, ::testing::Values (0600, 0640, 0755));
+} // namespace
+
+namespace
+{
+struct FolderCase
+{
+    const char* name;
+    std::vector<const char*> arguments;
+    std::vector<const char*> written; // relative to the scratch folder
+};
+
+void PrintTo (const FolderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OutputFolder : public OutputPath, public ::testing::WithParamInterface<FolderCase>
+{
+};
+
+// A trailing slash or an existing folder means a folder with one input as with many (and for the
+// demo): the output takes the input's name there, with the picture beside it.
+TEST_P (OutputFolder, ReceivesTheOutputUnderTheInputsName)
+{
+    const auto& c = GetParam();
+    juce::StringArray arguments;
+    for (const auto* argument : c.arguments)
+        arguments.add (argument);
+    const auto run = runTool (arguments, scratch.getFolder());
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
+
+    for (const auto* name : c.written)
+        EXPECT_TRUE (scratch.file (name).existsAsFile())
+            << name << " missing; the folder holds " << scratch.listing().joinIntoString (", ");
+    EXPECT_TRUE (run.output.contains ("Wrote           " + scratch.file (c.written[0]).getFullPathName()))
+        << run.output;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P (RenderTool, OutputFolder, ::testing::Values (
+    FolderCase { "NewFolderWithASlash", { "in.wav", "-o", "rendered/" }, { "rendered/in.wav" } },
+    FolderCase { "NewFolderWithAPicture", { "in.wav", "-o", "rendered/", "--plot" }, { "rendered/in.wav", "rendered/in.png" } },
+    FolderCase { "ExistingFolder", { "in.wav", "-o", "takes" }, { "takes/in.wav" } },
+    FolderCase { "ExistingFolderWithASlash", { "in.wav", "--output=takes/" }, { "takes/in.wav" } },
+    FolderCase { "DemoIntoAFolder", { "-o", "rendered/" }, { "rendered/obelon-demo.wav" } }));
+// clang-format on
+} // namespace
+
+namespace
+{
+struct LinkClashCase
+{
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> links; // link, what it names
+    std::vector<const char*> arguments;
+    const char* said;
+};
+
+void PrintTo (const LinkClashCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LinkClash : public OutputPath, public ::testing::WithParamInterface<LinkClashCase>
+{
+};
+
+// Two things a run writes that land in one file through a link, even one whose file is not there
+// yet, are refused before anything is written: otherwise one render is silently lost.
+TEST_P (LinkClash, IsRefusedBeforeAnythingIsWritten)
+{
+    const auto& c = GetParam();
+    ASSERT_TRUE (scratch.file ("out").createDirectory().wasOk());
+    writeAudioFile (scratch.file ("takes/a.wav"), makeProgramme (1, kLength, kRate), kRate,
+                    AudioFileKind::wav16);
+    writeAudioFile (scratch.file ("takes/b.wav"), makeProgramme (1, kLength, kRate), kRate,
+                    AudioFileKind::wav16);
+    for (const auto& [link, target] : c.links)
+        ASSERT_EQ (symlink (target, scratch.file (link).getFullPathName().toRawUTF8()), 0) << link;
+    const auto before = listFolder (scratch.file ("out"));
+
+    juce::StringArray arguments;
+    for (const auto* argument : c.arguments)
+        arguments.add (argument);
+    const auto run = runTool (arguments, scratch.getFolder());
+    EXPECT_EQ (run.exitCode, ExitCodes::usage) << run.output << run.errors;
+    EXPECT_TRUE (run.errors.contains (c.said)) << run.errors;
+    EXPECT_EQ (listFolder (scratch.file ("out")), before);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P (RenderTool, LinkClash, ::testing::Values (
+    LinkClashCase { "BatchOutputsThroughADanglingLink", { { "out/a.wav", "b.wav" } },
+                    { "takes/a.wav", "takes/b.wav", "-o", "out", "--jobs", "2" },
+                    "the output of 'takes/a.wav' and the output of 'takes/b.wav' would both be written to '" },
+    LinkClashCase { "ThroughALinkedFolder", { { "elsewhere", "out" }, { "out/a.wav", "../elsewhere/b.wav" } },
+                    { "takes/a.wav", "takes/b.wav", "-o", "out" },
+                    "the output of 'takes/a.wav' and the output of 'takes/b.wav' would both be written to '" },
+    LinkClashCase { "PictureOntoTheOutput", { { "out/picture.png", "render.wav" } },
+                    { "takes/a.wav", "-o", "out/render.wav", "--plot", "out/picture.png" },
+                    "the output of 'takes/a.wav' and the picture of 'takes/a.wav' would both be written to '" },
+    LinkClashCase { "SavedStateOntoTheOutput", { { "out/state.xml", "render.wav" } },
+                    { "takes/a.wav", "-o", "out/render.wav", "--save-state", "out/state.xml" },
+                    "the output of 'takes/a.wav' and the saved state would both be written to '" }));
+// clang-format on
 } // namespace

@@ -1,12 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CommandLine.h"
+#include "OversamplingModeNames.h"
+#include "ParameterSettings.h"
 #include "RenderTestFiles.h"
 #include "RenderToolRunner.h"
+#include "ToolError.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-constexpr double kRate = 48000.0;
-
 struct ParameterCase
 {
     std::vector<const char*> arguments;
@@ -21,6 +24,21 @@ void PrintTo (const ParameterCase& c, std::ostream* os)
         *os << argument << ' ';
 }
 
+juce::StringArray toArguments (const std::vector<const char*>& words)
+{
+    juce::StringArray arguments;
+    for (const auto* word : words)
+        arguments.add (word);
+    return arguments;
+}
+
+// The command line read as the tool reads it, and its parameters set on a processor of their own.
+juce::StringArray applyCommandLine (NorrowAudioProcessor& processor, const std::vector<const char*>& words)
+{
+    const auto options = parseCommandLine (toArguments (words), ParameterSettings::ids (processor));
+    return ParameterSettings::apply (processor, options.parameters);
+}
+
 class ParameterOption : public ::testing::TestWithParam<ParameterCase>
 {
 };
@@ -30,20 +48,10 @@ class ParameterOption : public ::testing::TestWithParam<ParameterCase>
 TEST_P (ParameterOption, SetsTheHostParameter)
 {
     const auto& c = GetParam();
-    ScratchFolder scratch;
-    writeAudioFile (scratch.file ("in.wav"), makeProgramme (1, 2400, kRate), kRate, AudioFileKind::wav16);
-
-    juce::StringArray arguments{"in.wav", "-o", "out.wav", "--save-state", "state.xml"};
-    for (const auto* argument : c.arguments)
-        arguments.add (argument);
-    const auto run = runTool (arguments, scratch.getFolder());
-    ASSERT_EQ (run.exitCode, 0) << run.errors;
-    EXPECT_EQ (run.errors.contains ("clamped"), c.clampNote) << run.errors;
-
-    juce::MemoryBlock document;
-    ASSERT_TRUE (scratch.file ("state.xml").loadFileAsData (document));
     NorrowAudioProcessor processor;
-    processor.setStateInformation (document.getData(), static_cast<int> (document.getSize()));
+    const auto notes = applyCommandLine (processor, c.arguments);
+
+    EXPECT_EQ (notes.joinIntoString ("\n").contains ("clamped"), c.clampNote) << notes.joinIntoString ("\n");
     EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue (c.id)->load(), c.expected);
 }
 
@@ -65,4 +73,83 @@ INSTANTIATE_TEST_SUITE_P (RenderTool, ParameterOption, ::testing::Values (
     ParameterCase { { "--NormalMode", "OFF" }, "normalMode", 0.0f, false },
     ParameterCase { { "--threshold", "-30", "--threshold", "-10" }, "threshold", -10.0f, false }));
 // clang-format on
+
+struct RefusedCase
+{
+    const char* name;
+    std::vector<const char*> arguments;
+    int exitCode;
+    const char* message;
+};
+
+void PrintTo (const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RefusedCommandLine : public ::testing::TestWithParam<RefusedCase>
+{
+};
+
+// What the parser, the parameters and the mode names refuse, with the message the user reads.
+TEST_P (RefusedCommandLine, ThrowsAUsageErrorNamingTheFault)
+{
+    const auto& c = GetParam();
+    NorrowAudioProcessor processor;
+    try
+    {
+        const auto options = parseCommandLine (toArguments (c.arguments), ParameterSettings::ids (processor));
+        ParameterSettings::apply (processor, options.parameters);
+        if (options.modeName.isNotEmpty())
+            OversamplingModeNames::parse (options.modeName);
+        ADD_FAILURE() << "accepted";
+    }
+    catch (const ToolError& error)
+    {
+        EXPECT_EQ (error.exitCode, c.exitCode);
+        EXPECT_TRUE (error.message.contains (c.message)) << error.message;
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P (RenderTool, RefusedCommandLine, ::testing::Values (
+    RefusedCase { "UnknownOption", { "--loudness", "9", "in.wav" }, ExitCodes::usage, "unknown option or parameter --loudness" },
+    RefusedCase { "UnknownOptionLast", { "in.wav", "--foo" }, ExitCodes::usage, "unknown option or parameter --foo (parameters: threshold, ratio, attack, release, makeup, mix, normalMode, bypass; see --help)" },
+    RefusedCase { "UnknownShortOption", { "-x", "in.wav" }, ExitCodes::usage, "unknown option -x" },
+    RefusedCase { "FlagWithAValue", { "--float=yes", "in.wav" }, ExitCodes::usage, "--float takes no value" },
+    RefusedCase { "ValueIsNotANumber", { "--threshold", "loud", "in.wav" }, ExitCodes::usage, "--threshold takes a number, not 'loud'" },
+    RefusedCase { "NumberWithJunk", { "--ratio=4x", "in.wav" }, ExitCodes::usage, "--ratio takes a number, not '4x'" },
+    RefusedCase { "PercentOutsideMix", { "--makeup", "50%", "in.wav" }, ExitCodes::usage, "--makeup takes a number, not '50%'" },
+    RefusedCase { "SwitchIsNotOnOrOff", { "--bypass", "maybe", "in.wav" }, ExitCodes::usage, "--bypass takes on or off, not 'maybe'" },
+    RefusedCase { "UnknownMode", { "--mode", "ultra", "in.wav" }, ExitCodes::usage, "--mode must be one of normal|hd|hyper, not 'ultra'" },
+    RefusedCase { "MissingValue", { "in.wav", "-o", "out.wav", "--ratio" }, ExitCodes::usage, "--ratio needs a value" },
+    RefusedCase { "SeveralInputsOnePicture", { "in.wav", "five.wav", "--plot", "one.png" }, ExitCodes::usage, "with several inputs, --plot takes no file name" },
+    RefusedCase { "JobsNotANumber", { "in.wav", "--jobs", "many" }, ExitCodes::usage, "--jobs takes a whole number from 1 to 256, not 'many'" },
+    RefusedCase { "JobsBeyondTheLimit", { "in.wav", "--jobs=257" }, ExitCodes::usage, "--jobs takes a whole number from 1 to 256, not '257'" },
+    RefusedCase { "PictureWithoutLoudness", { "in.wav", "--plot", "--no-loudness" }, ExitCodes::usage, "--plot draws the loudness, which --no-loudness leaves out" }));
+// clang-format on
+
+// The tool itself, end to end: a clamped value is said on standard error, the render goes on, and
+// the saved state holds the value as clamped.
+TEST (RenderTool, ClampedParameterIsNotedAndRendered)
+{
+    constexpr double rate = 48000.0;
+    ScratchFolder scratch;
+    writeAudioFile (scratch.file ("in.wav"), makeProgramme (1, 480, rate), rate, AudioFileKind::wav16);
+
+    const auto run =
+        runTool ({"in.wav", "-o", "out.wav", "--threshold=-80", "--mix", "80%", "--save-state", "state.xml"},
+                 scratch.getFolder());
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
+    EXPECT_TRUE (run.errors.contains ("--threshold -80 is outside -60.0 to 0.0; clamped to -60.0"))
+        << run.errors;
+    EXPECT_EQ (readAudioFile (scratch.file ("out.wav")).samples.getNumSamples(), 480);
+
+    juce::MemoryBlock document;
+    ASSERT_TRUE (scratch.file ("state.xml").loadFileAsData (document));
+    NorrowAudioProcessor processor;
+    processor.setStateInformation (document.getData(), static_cast<int> (document.getSize()));
+    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("threshold")->load(), -60.0f);
+    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("mix")->load(), 0.8f);
+}
 } // namespace

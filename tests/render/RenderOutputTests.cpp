@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "OversamplingModes.h"
 #include "ProcessorTestHelpers.h"
 #include "RenderTestFiles.h"
 #include "RenderToolRunner.h"
+#include "ToolError.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,9 @@ struct RenderCase
     const char* modeName;
     int mode;
     bool floatOutput;
+    const char* outputName;
+    const char* formatName; // as JUCE's reader names it
+    const char* described;  // in the summary
 };
 
 void PrintTo (const RenderCase& c, std::ostream* os)
@@ -28,7 +33,7 @@ class RenderOutput : public ::testing::TestWithParam<RenderCase>
 };
 
 // The rendered file holds what the processor makes of the same input with the same settings,
-// sample for sample, at the input's rate and length, in the format asked for.
+// sample for sample, at the input's rate and length, in the format the output's name asks for.
 TEST_P (RenderOutput, EqualsTheProcessorsOutput)
 {
     const auto& c = GetParam();
@@ -39,13 +44,13 @@ TEST_P (RenderOutput, EqualsTheProcessorsOutput)
     // The input as the tool sees it, after the file format's own rounding.
     const auto input = readAudioFile (scratch.file ("in"));
 
-    juce::StringArray arguments{"in",  "-o",       "out.wav", "--mode",   c.modeName, "--threshold",
-                                "-30", "--ratio",  "6",       "--attack", "2",        "--release",
-                                "80",  "--makeup", "-6",      "--mix",    "90%"};
+    juce::StringArray arguments{"in",  "-o",       c.outputName, "--mode",   c.modeName, "--threshold",
+                                "-30", "--ratio",  "6",          "--attack", "2",        "--release",
+                                "80",  "--makeup", "-6",         "--mix",    "90%"};
     if (c.floatOutput)
         arguments.add ("--float");
     const auto run = runTool (arguments, scratch.getFolder());
-    ASSERT_EQ (run.exitCode, 0) << run.errors;
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
 
     const auto expected = renderInProcess (input.samples, c.sampleRate,
                                            [&c] (NorrowAudioProcessor& processor)
@@ -59,7 +64,11 @@ TEST_P (RenderOutput, EqualsTheProcessorsOutput)
                                                testing_helpers::setParameter (processor, "mix", 0.9f);
                                            });
 
-    const auto output = readAudioFile (scratch.file ("out.wav"));
+    const auto output = readAudioFile (scratch.file (c.outputName));
+    EXPECT_EQ (output.formatName, c.formatName);
+    EXPECT_TRUE (run.output.contains ("Wrote           " + scratch.file (c.outputName).getFullPathName() +
+                                      " (" + c.described + ")"))
+        << run.output;
     EXPECT_EQ (output.sampleRate, c.sampleRate);
     EXPECT_EQ (output.isFloat, c.floatOutput);
     EXPECT_EQ (output.bitsPerSample, c.floatOutput ? 32u : 24u);
@@ -71,9 +80,57 @@ TEST_P (RenderOutput, EqualsTheProcessorsOutput)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P (RenderTool, RenderOutput, ::testing::Values (
-    RenderCase { "StereoFloatWavNormal", AudioFileKind::wavFloat, 2, 48000.0, "normal", OversamplingModes::normal, true },
-    RenderCase { "MonoAiffHd", AudioFileKind::aiff24, 1, 44100.0, "hd", OversamplingModes::hd, true },
-    RenderCase { "StereoFlacHyper", AudioFileKind::flac24, 2, 96000.0, "hyper", OversamplingModes::hyper, false },
-    RenderCase { "MonoWav16Normal", AudioFileKind::wav16, 1, 48000.0, "normal", OversamplingModes::normal, false }));
+    RenderCase { "StereoFloatWavNormal", AudioFileKind::wavFloat, 2, 48000.0, "normal", OversamplingModes::normal, true, "out.wav", "WAV file", "32-bit float WAV" },
+    RenderCase { "MonoAiffHd", AudioFileKind::aiff24, 1, 44100.0, "hd", OversamplingModes::hd, true, "out.wav", "WAV file", "32-bit float WAV" },
+    RenderCase { "StereoFlacHyper", AudioFileKind::flac24, 2, 96000.0, "hyper", OversamplingModes::hyper, false, "out.wav", "WAV file", "24-bit WAV" },
+    RenderCase { "MonoWav16Normal", AudioFileKind::wav16, 1, 48000.0, "normal", OversamplingModes::normal, false, "out.wav", "WAV file", "24-bit WAV" },
+    RenderCase { "MonoWav16ToFlac", AudioFileKind::wav16, 1, 44100.0, "hd", OversamplingModes::hd, false, "take.FLAC", "FLAC file", "24-bit FLAC" },
+    RenderCase { "StereoAiffToAiff", AudioFileKind::aiff24, 2, 48000.0, "normal", OversamplingModes::normal, false, "out.aif", "AIFF file", "24-bit AIFF" },
+    RenderCase { "StereoFloatWavToBwf", AudioFileKind::wavFloat, 2, 48000.0, "normal", OversamplingModes::normal, true, "out.bwf", "WAV file", "32-bit float WAV" },
+    RenderCase { "StereoWavToNoExtension", AudioFileKind::wav16, 2, 48000.0, "normal", OversamplingModes::normal, false, "out", "WAV file", "24-bit WAV" }));
+// clang-format on
+} // namespace
+
+namespace
+{
+struct ClippingCase
+{
+    const char* output;
+    bool floatOutput;
+    const char* note; // empty: none
+};
+
+void PrintTo (const ClippingCase& c, std::ostream* os)
+{
+    *os << c.output << (c.floatOutput ? " --float" : "");
+}
+
+class ClippingNote : public ::testing::TestWithParam<ClippingCase>
+{
+};
+
+// A render that goes above 0 dBFS says so where the file format clips it, and how to keep it.
+TEST_P (ClippingNote, NamesTheFormatThatClips)
+{
+    const auto& c = GetParam();
+    ScratchFolder scratch;
+    constexpr double rate = 48000.0;
+    writeAudioFile (scratch.file ("hot.wav"), testing_helpers::makeSine (1, 4800, 1000.0, rate, 0.9f), rate,
+                    AudioFileKind::wav16);
+
+    juce::StringArray arguments{"hot.wav", "-o", c.output, "--makeup", "12"};
+    if (c.floatOutput)
+        arguments.add ("--float");
+    const auto run = runTool (arguments, scratch.getFolder());
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
+    EXPECT_EQ (run.errors.contains ("clipped"), juce::String (c.note).isNotEmpty()) << run.errors;
+    EXPECT_TRUE (run.errors.contains (c.note)) << run.errors;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P (RenderTool, ClippingNote, ::testing::Values (
+    ClippingCase { "out.wav", false, "the output goes above 0 dBFS and is clipped in the 24-bit WAV file; --float keeps it whole" },
+    ClippingCase { "out.flac", false, "clipped in the 24-bit FLAC file; a WAV output with --float keeps it whole" },
+    ClippingCase { "out.wav", true, "" }));
 // clang-format on
 } // namespace

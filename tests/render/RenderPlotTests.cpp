@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LoudnessMeter.h"
 #include "PlotColours.h"
 #include "PlotLayout.h"
 #include "ProcessorTestHelpers.h"
 #include "RenderPlot.h"
 #include "RenderTestFiles.h"
 #include "RenderToolRunner.h"
+#include "ToolError.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +92,10 @@ TEST (RenderPlotFile, IsAPngWithAFlatGainReductionTraceBelowTheThreshold)
 
     const auto run =
         runTool ({"quiet.wav", "--threshold", "-12", "--plot", "quiet.png"}, scratch.getFolder());
-    ASSERT_EQ (run.exitCode, 0) << run.errors;
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
+    EXPECT_TRUE (
+        run.output.contains ("\nPicture         " + scratch.file ("quiet.png").getFullPathName() + "\n"))
+        << run.output;
 
     juce::MemoryBlock bytes;
     ASSERT_TRUE (scratch.file ("quiet.png").loadFileAsData (bytes));
@@ -121,5 +127,58 @@ TEST (RenderPlotFile, IsAPngWithAFlatGainReductionTraceBelowTheThreshold)
         columnsOnZero += onZero ? 1 : 0;
     }
     EXPECT_GT (columnsOnZero, static_cast<int> (area.getWidth() * 0.9f));
+}
+} // namespace
+
+namespace
+{
+// Every pixel of a trace's colour in the loudness panel between two times, by its row.
+std::vector<int> rowsDrawnIn (const juce::Image& image, juce::Colour colour, double fromSeconds,
+                              double toSeconds, double totalSeconds)
+{
+    const auto& area = PlotLayout::loudnessArea;
+    std::vector<int> rows;
+    for (auto x = juce::roundToInt (PlotLayout::timeToX (area, fromSeconds, totalSeconds));
+         x <= juce::roundToInt (PlotLayout::timeToX (area, toSeconds, totalSeconds)); ++x)
+        for (auto y = juce::roundToInt (area.getY()) + 1; y < juce::roundToInt (area.getBottom()); ++y)
+            if (looksLike (image.getPixelAt (x, y), colour))
+                rows.push_back (y);
+    return rows;
+}
+
+// A steady sine, once the 3 s window is full: the input's short-term loudness is drawn at its
+// BS.1770 loudness (a stereo 1 kHz sine at -23 dBFS reads -23 LUFS), the output's at the output
+// file's, and nowhere else in that stretch.
+TEST (RenderPlotFile, DrawsTheShortTermLoudnessInAndOut)
+{
+    constexpr double seconds = 6.0;
+    constexpr float inputLufs = -23.0f;
+    ScratchFolder scratch;
+    const auto sine = testing_helpers::makeSine (2, static_cast<int> (kRate * seconds), 1000.0, kRate,
+                                                 juce::Decibels::decibelsToGain (inputLufs));
+    writeAudioFile (scratch.file ("sine.wav"), sine, kRate, AudioFileKind::wavFloat);
+
+    const auto run = runTool (
+        {"sine.wav", "-o", "out.wav", "--float", "--threshold", "0", "--makeup", "-15", "--plot", "sine.png"},
+        scratch.getFolder());
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
+    const auto output = readAudioFile (scratch.file ("out.wav"));
+    LoudnessMeter meter (2, kRate, false);
+    meter.add (output.samples, 0, output.samples.getNumSamples());
+    const auto outputLufs = static_cast<float> (meter.getLoudness().integratedLufs);
+    ASSERT_LT (outputLufs, inputLufs - 6.0f) << "the traces must lie apart to be told apart";
+
+    const auto image = juce::ImageFileFormat::loadFrom (scratch.file ("sine.png"));
+    ASSERT_TRUE (image.isValid());
+    for (const auto& [colour, lufs] :
+         {std::pair (PlotColours::inputRms, inputLufs), std::pair (PlotColours::outputRms, outputLufs)})
+    {
+        const auto rows = rowsDrawnIn (image, colour, 3.5, 5.5, seconds);
+        EXPECT_GT (rows.size(), 100u) << "no trace at " << lufs << " LUFS";
+        const auto expectedRow = juce::roundToInt (PlotLayout::loudnessToY (lufs));
+        for (const auto row : rows)
+            EXPECT_LE (std::abs (row - expectedRow), kSearchRadius)
+                << "drawn at row " << row << ", not at " << lufs << " LUFS";
+    }
 }
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "RenderTestFiles.h"
 
 #include "JuceCompat.h"
@@ -127,7 +128,42 @@ AudioFileContents readAudioFile (const juce::File& file)
     contents.sampleRate = reader->sampleRate;
     contents.bitsPerSample = reader->bitsPerSample;
     contents.isFloat = reader->usesFloatingPointData;
+    contents.formatName = reader->getFormatName();
     return contents;
+}
+
+namespace
+{
+void appendChunk (const juce::File& file, const char* id, const std::string& body, bool bigEndian)
+{
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    const auto put32 = [bigEndian] (juce::MemoryBlock& block, size_t at, juce::uint32 value)
+    {
+        for (size_t i = 0; i < 4; ++i)
+            block[at + i] = static_cast<char> ((value >> (8 * (bigEndian ? 3 - i : i))) & 0xff);
+    };
+
+    const auto header = bytes.getSize();
+    bytes.append (id, 4);
+    bytes.setSize (header + 8, true);
+    put32 (bytes, header + 4, static_cast<juce::uint32> (body.size()));
+    bytes.append (body.data(), body.size());
+    if (body.size() % 2 != 0)
+        bytes.setSize (bytes.getSize() + 1, true);
+    put32 (bytes, 4, static_cast<juce::uint32> (bytes.getSize() - 8));
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+}
+} // namespace
+
+void appendWavChunk (const juce::File& file, const char* id, const std::string& body)
+{
+    appendChunk (file, id, body, false);
+}
+
+void appendAiffChunk (const juce::File& file, const char* id, const std::string& body)
+{
+    appendChunk (file, id, body, true);
 }
 
 juce::AudioBuffer<float> makeProgramme (int channels, int numSamples, double sampleRate)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "PluginProcessor.h"
@@ -5,6 +6,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <functional>
+#include <string>
 
 // Every processor draws its own random noise, at most 1e-5 at the tube stage. With wet and makeup
 // gains of at most 1 (as in these tests), two renders of the same input differ by at most
@@ -54,9 +56,15 @@ struct AudioFileContents
     double sampleRate = 0.0;
     unsigned int bitsPerSample = 0;
     bool isFloat = false;
+    juce::String formatName;
 };
 
 AudioFileContents readAudioFile (const juce::File& file);
+
+// Appends a chunk after the audio, as a tagging tool does, padded to an even length, and corrects
+// the size of the file's RIFF (WAV, little-endian) or FORM (AIFF, big-endian) header.
+void appendWavChunk (const juce::File& file, const char* id, const std::string& body);
+void appendAiffChunk (const juce::File& file, const char* id, const std::string& body);
 
 // A test signal with loud and quiet stretches, so that the compressor both acts and lets go.
 juce::AudioBuffer<float> makeProgramme (int channels, int numSamples, double sampleRate);

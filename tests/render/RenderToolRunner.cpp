@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "RenderToolRunner.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +18,36 @@ constexpr int kSignalStatusBase = 128; // shells report death by signal N as 128
 constexpr int kPollIntervalMs = 2;
 } // namespace
 
+namespace
+{
+std::vector<std::string> toBytes (const juce::StringArray& arguments)
+{
+    std::vector<std::string> bytes;
+    for (const auto& argument : arguments)
+        bytes.push_back (argument.toStdString());
+    return bytes;
+}
+} // namespace
+
 RunningTool::RunningTool (const juce::StringArray& arguments, const juce::File& workingDirectory,
+                          const char* executable)
+    : RunningTool (toBytes (arguments), workingDirectory.getFullPathName().toStdString(), executable)
+{
+}
+
+RunningTool::RunningTool (const std::vector<std::string>& arguments, const std::string& workingDirectory,
                           const char* executable)
 {
     // Everything the child needs is prepared before fork: between fork and exec only
     // async-signal-safe calls are allowed, and this process runs JUCE's threads.
     std::vector<std::string> words{executable};
-    for (const auto& argument : arguments)
-        words.push_back (argument.toStdString());
+    words.insert (words.end(), arguments.begin(), arguments.end());
 
     std::vector<char*> argv;
     for (auto& word : words)
         argv.push_back (word.data());
     argv.push_back (nullptr);
 
-    const auto folder = workingDirectory.getFullPathName().toStdString();
     const auto outputPath = outputCapture.getFile().getFullPathName().toStdString();
     const auto errorPath = errorCapture.getFile().getFullPathName().toStdString();
 
@@ -40,7 +56,7 @@ RunningTool::RunningTool (const juce::StringArray& arguments, const juce::File& 
     {
         const auto out = open (outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const auto err = open (errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out >= 0 && err >= 0 && chdir (folder.c_str()) == 0 && dup2 (out, STDOUT_FILENO) >= 0 &&
+        if (out >= 0 && err >= 0 && chdir (workingDirectory.c_str()) == 0 && dup2 (out, STDOUT_FILENO) >= 0 &&
             dup2 (err, STDERR_FILENO) >= 0)
             execv (argv[0], argv.data());
         _exit (kExecFailedStatus);
@@ -95,6 +111,11 @@ ToolRun RunningTool::wait (int timeoutMs)
 }
 
 ToolRun runTool (const juce::StringArray& arguments, const juce::File& workingDirectory)
+{
+    return RunningTool (arguments, workingDirectory).wait();
+}
+
+ToolRun runTool (const std::vector<std::string>& arguments, const std::string& workingDirectory)
 {
     return RunningTool (arguments, workingDirectory).wait();
 }

@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <juce_core/juce_core.h>
 
 #include <sys/types.h>
+
+#include <string>
+#include <vector>
 
 // Runs the built obelon-render as a user does: in a working folder of the test's choosing, with
 // its standard output and error captured and its exit status as the shell reports it.
@@ -20,6 +24,10 @@ public:
     static constexpr int defaultTimeoutMs = 120000;
 
     RunningTool (const juce::StringArray& arguments, const juce::File& workingDirectory,
+                 const char* executable = OBELON_RENDER_EXECUTABLE);
+
+    // Arguments and folder as raw bytes, which need not be UTF-8.
+    RunningTool (const std::vector<std::string>& arguments, const std::string& workingDirectory,
                  const char* executable = OBELON_RENDER_EXECUTABLE);
     ~RunningTool();
 
@@ -40,3 +48,4 @@ private:
 };
 
 ToolRun runTool (const juce::StringArray& arguments, const juce::File& workingDirectory);
+ToolRun runTool (const std::vector<std::string>& arguments, const std::string& workingDirectory);

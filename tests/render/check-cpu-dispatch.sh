@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The renderer on CPUs other than this one, under Debian's qemu-user: the vector kernels must be
 # chosen by what the CPU has and the system allows, and the baseline ones must run everywhere.
 # - Nehalem has neither AVX nor AVX2: the baseline kernels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A JACK client of the test's own. It finds the Standalone application's ports on the server,
 // connects its outputs to the Standalone's inputs and the Standalone's outputs to its inputs, waits
 // until sound goes through the Standalone, plays the take of JackTake.h and records what comes back,

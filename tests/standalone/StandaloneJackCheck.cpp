@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The half of the Standalone-on-JACK test that knows the processor (it links the plug-in's library):
 //
 //   ObelonStandaloneJackCheck settings
@@ -10,6 +11,7 @@
 //       processor's output, and compressed.
 #include "JackTake.h"
 #include "ParameterDefinitions.h"
+#include "support/Layouts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -113,10 +115,7 @@ JackTake::Audio render (const JackTake::Audio& input, const juce::MemoryBlock& s
                         int period, int& latency)
 {
     const std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
-    juce::AudioProcessor::BusesLayout stereo;
-    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
-    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
-    processor->setBusesLayout (stereo);
+    processor->setBusesLayout (test_layouts::withChannels (2));
     processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     processor->setRateAndBufferSizeDetails (sampleRate, period);
     processor->prepareToPlay (sampleRate, period);

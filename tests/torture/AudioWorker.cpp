@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AudioWorker.h"
 
 #include "AllocationTrap.h"
-#include "HostLayouts.h"
 #include "JuceCompat.h"
 #include "ParameterDefinitions.h"
+#include "support/Layouts.h"
 
 #include <array>
 #include <chrono>
@@ -193,7 +194,7 @@ void AudioWorker::prepare (TortureInstance& instance)
         {
             auto& plugin = *instance.plugin;
             plugin.releaseResources();
-            if (!plugin.setBusesLayout (HostLayouts::withChannels (channels)))
+            if (!plugin.setBusesLayout (test_layouts::withChannels (channels)))
                 shared.failure.report (instance.name + " refused " + juce::String (channels) + " channels");
             plugin.prepareToPlay (sampleRate, maxBlockSize);
         });
@@ -436,7 +437,7 @@ void AudioWorker::postFreshComparison (TortureInstance& instance)
             plugin.releaseResources();
             plugin.setStateInformation (comparison.state.getData(),
                                         static_cast<int> (comparison.state.getSize()));
-            if (!plugin.setBusesLayout (HostLayouts::withChannels (channels)))
+            if (!plugin.setBusesLayout (test_layouts::withChannels (channels)))
                 shared.failure.report (instance.name + " refused " + juce::String (channels) + " channels");
             plugin.prepareToPlay (sampleRate, maxBlockSize);
         });

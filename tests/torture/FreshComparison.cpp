@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FreshComparison.h"
 
-#include "HostLayouts.h"
 #include "TortureSignal.h"
+#include "support/Layouts.h"
 
 #include <cstring>
 
@@ -45,7 +46,7 @@ juce::String FreshComparison::compareWithNewInstance (HostedPlugin::Host& host,
         return "a new instance did not load: " + error;
 
     fresh->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    if (!fresh->setBusesLayout (HostLayouts::withChannels (channels)))
+    if (!fresh->setBusesLayout (test_layouts::withChannels (channels)))
         return "a new instance refused the layout";
     fresh->prepareToPlay (sampleRate, blockSize);
     switchHostBypassOff (*fresh);

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TortureInstance.h"
 
-#include "HostLayouts.h"
 #include "ParameterDefinitions.h"
+#include "support/Layouts.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ TortureInstance::TortureInstance (juce::String instanceName,
     , mix (findParameter (*plugin, ParameterDefinitions::mix.name))
     , hostBypass (plugin->getBypassParameter())
     , pluginBypass (findParameter (*plugin, ParameterDefinitions::bypass.name))
-    , acceptsMono (plugin->checkBusesLayoutSupported (HostLayouts::withChannels (1)))
+    , acceptsMono (plugin->checkBusesLayoutSupported (test_layouts::withChannels (1)))
     , serialisesStateAndAudio (plugin->getPluginDescription().pluginFormatName == "LV2")
     , closesWindowToPrepare (serialisesStateAndAudio)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // obelon-host-torture: loads the built VST3 and LV2 through JUCE's hosting and treats them the way
 // no validator does, checking as it goes that nothing breaks. See docs/DEVELOPERS.md.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints, as JSON, what the AAX client registers for the plug-in and what one new instance
 // publishes, computed from the real processor.
 #include "PluginScan.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a contact sheet of the panel artwork for a person to look at: every embedded image on a
 // checkerboard (so transparency shows), and the assembled window at each size with the needle
 // deflected. Usage: obelon-contact-sheet <output folder>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JUCE's FLAC reader and writer, compiled on their own for the command-line tools.
 //
 // The shared code builds juce_audio_formats.cpp with JUCE_USE_FLAC=0, so the plug-ins never load

@@ -1,5 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AudioFileIO.h"
 
+#include "AiffChunks.h"
+#include "FlacIntegrity.h"
+#include "HiddenChunksStream.h"
 #include "JuceCompat.h"
 #include "OutputPaths.h"
 #include "ShortReadCounter.h"
@@ -8,9 +12,6 @@
 
 namespace
 {
-constexpr int kIntegerBits = 24;
-constexpr int kFloatBits = 32; // JUCE's WAV writer stores 32-bit samples as IEEE floats
-
 bool isReadableSampleSize (unsigned int bits)
 {
     return bits == 8 || bits == 16 || bits == 24 || bits == 32;
@@ -20,6 +21,26 @@ juce::String quoted (const juce::File& file)
 {
     return "'" + file.getFullPathName() + "'";
 }
+
+// JUCE's writers own their stream and complete the file only as they are deleted, the stream with
+// them; the rendered file's stream stays ours, so that its status can be read after the writer has
+// gone.
+class StreamForWriter final : public juce::OutputStream
+{
+public:
+    explicit StreamForWriter (juce::OutputStream& target)
+        : stream (target)
+    {
+    }
+
+    void flush() override { stream.flush(); }
+    bool setPosition (juce::int64 newPosition) override { return stream.setPosition (newPosition); }
+    juce::int64 getPosition() override { return stream.getPosition(); }
+    bool write (const void* data, size_t numBytes) override { return stream.write (data, numBytes); }
+
+private:
+    juce::OutputStream& stream;
+};
 } // namespace
 
 juce::String AudioFileIO::readableFormats()
@@ -42,11 +63,18 @@ AudioInput::AudioInput (const juce::File& fileToRead)
     if (stream->failedToOpen())
         throw ToolError::file ("cannot read " + quoted (file) + ": " + stream->getStatus().getErrorMessage());
 
-    if (const auto damage = WavChunks::findDamagedChunk (*stream); damage.isNotEmpty())
-        throw ToolError::file ("cannot read " + quoted (file) + ": " + damage);
+    auto chunks = WavChunks::inspect (*stream);
+    if (!chunks.recognised)
+    {
+        stream->setPosition (0);
+        chunks = AiffChunks::inspect (*stream);
+    }
+    if (chunks.damage.isNotEmpty())
+        throw ToolError::file ("cannot read " + quoted (file) + ": " + chunks.damage);
     stream->setPosition (0);
 
-    auto counted = std::make_unique<ShortReadCounter> (std::move (stream));
+    auto hidden = std::make_unique<HiddenChunksStream> (std::move (stream), std::move (chunks.hiddenIds));
+    auto counted = std::make_unique<ShortReadCounter> (std::move (hidden));
     counter = counted.get();
 
     juce::AudioFormatManager formats;
@@ -81,6 +109,28 @@ AudioInput::AudioInput (const juce::File& fileToRead)
 
     if (const auto missing = countMissingSamplesAtEnd(); missing > 0)
         throw ToolError::file ("cannot read " + quoted (file) + ": " + cutShortMessage (missing));
+
+    if (formatName == juce::FlacAudioFormat().getFormatName())
+        checkFlacAudio();
+}
+
+void AudioInput::checkFlacAudio() const
+{
+    const auto flac = FlacIntegrity::check (file, reader->lengthInSamples);
+    if (!flac.opened)
+        throw ToolError::file ("cannot read " + quoted (file) + ": libFLAC cannot open it");
+    if (const auto missing = reader->lengthInSamples - flac.decodedSamples; missing > 0)
+        throw ToolError::file ("cannot read " + quoted (file) + ": " + cutShortMessage (missing));
+    if (flac.holdsMore)
+        throw ToolError::file ("cannot read " + quoted (file) + ": its header says it holds " +
+                               juce::String (reader->lengthInSamples) +
+                               " samples, but it holds more; the file is damaged");
+    if (flac.damage.isNotEmpty())
+        throw ToolError::file ("cannot read " + quoted (file) + ": it is damaged: " + flac.damage);
+    if (!flac.checksumMatches)
+        throw ToolError::file (
+            "cannot read " + quoted (file) +
+            ": its audio does not match the MD5 checksum in its header; the file is damaged");
 }
 
 void AudioInput::read (juce::AudioBuffer<float>& destination, juce::int64 position, int numSamples)
@@ -123,59 +173,50 @@ juce::String AudioInput::cutShortMessage (juce::int64 missingSamples) const
            seconds (reader->lengthInSamples) + ") are missing";
 }
 
-PendingWavFile::PendingWavFile (const juce::File& destination, double sampleRate, int numChannels,
-                                bool floatSamples)
+PendingAudioFile::PendingAudioFile (const juce::File& destination, double sampleRate, int numChannels,
+                                    OutputFormat format)
     : file (destination)
-    , writesFloat (floatSamples)
+    , outputFormat (std::move (format))
+    , stream (std::make_unique<juce::FileOutputStream> (file.getTemporaryFile()))
 {
-    auto output = std::make_unique<juce::FileOutputStream> (file.getTemporaryFile());
-    if (output->failedToOpen())
-        fail (output->getStatus().getErrorMessage());
+    if (stream->failedToOpen())
+        fail (stream->getStatus().getErrorMessage());
 
-    auto* const opened = output.get();
-    juce::WavAudioFormat wav;
-    writer = juce_compat::createWriterFor (wav, std::move (output), sampleRate, numChannels,
-                                           floatSamples ? kFloatBits : kIntegerBits);
+    writer = juce_compat::createWriterFor (*outputFormat.format, std::make_unique<StreamForWriter> (*stream),
+                                           sampleRate, numChannels, outputFormat.bitsPerSample);
     if (writer == nullptr)
-        fail ("a WAV file cannot hold " + juce::String (numChannels) + " channels at " +
-              juce::String (sampleRate) + " Hz");
-
-    stream = opened;
+        fail ("a " + outputFormat.describe() + " file cannot hold " + juce::String (numChannels) +
+              " channels at " + juce::String (sampleRate) + " Hz");
 }
 
-// The writer (and with it the stream) must be closed before PendingFile removes the file.
-PendingWavFile::~PendingWavFile()
+// The writer completes its file as it closes, so it goes before the stream, and both before
+// PendingFile removes the file.
+PendingAudioFile::~PendingAudioFile()
 {
     writer.reset();
+    stream.reset();
 }
 
-void PendingWavFile::write (const juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+void PendingAudioFile::write (const juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
 {
     if (!writer->writeFromAudioSampleBuffer (buffer, startSample, numSamples) || stream->getStatus().failed())
         fail (stream->getStatus().getErrorMessage());
 }
 
-void PendingWavFile::commit()
+void PendingAudioFile::commit()
 {
-    // flush() writes the final header; the stream's status tells whether the disk took it all.
-    if (!writer->flush())
-        fail ("the header cannot be written");
+    // Closing the writer writes the final header (and FLAC's STREAMINFO); the stream's status tells
+    // whether the disk took it all.
+    writer.reset();
     stream->flush();
     if (stream->getStatus().failed())
         fail (stream->getStatus().getErrorMessage());
 
-    writer.reset();
-    stream = nullptr;
+    stream.reset();
     file.commit();
 }
 
-juce::String PendingWavFile::describeFormat() const
-{
-    return writesFloat ? juce::String (kFloatBits) + "-bit float WAV"
-                       : juce::String (kIntegerBits) + "-bit WAV";
-}
-
-void PendingWavFile::fail (const juce::String& what) const
+void PendingAudioFile::fail (const juce::String& what) const
 {
     throw ToolError::file ("cannot write '" + getDestination().getFullPathName() + "': " + what);
 }

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "OutputFormats.h"
 #include "PendingFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -17,12 +19,13 @@ class ShortReadCounter;
 
 // A mono or stereo WAV, AIFF or FLAC file, recognised by its content, read with the checks that
 // JUCE's readers leave out: they report success for samples they could not read and hand out
-// silence in their place.
+// silence in their place. The reader sees none of the file's metadata (see MetadataChunks.h).
 class AudioInput
 {
 public:
     // Throws ToolError (file) for a missing, unreadable or unsupported file, for anything but a
-    // regular file, for any other channel count, and for a WAV or AIFF file that is cut short.
+    // regular file, for any other channel count, for a file that is cut short, and for a FLAC file
+    // whose frames or audio do not match their checksums.
     explicit AudioInput (const juce::File& file);
 
     juce::AudioFormatReader& getReader() const noexcept { return *reader; }
@@ -33,6 +36,7 @@ public:
 
 private:
     juce::String cutShortMessage (juce::int64 missingSamples) const;
+    void checkFlacAudio() const;
     juce::int64 countMissingSamplesAtEnd();
 
     juce::File file;
@@ -41,13 +45,13 @@ private:
     bool countsBytes = false; // uncompressed formats: every byte asked for must be there
 };
 
-// The rendered WAV file, written through a PendingFile.
-class PendingWavFile
+// The rendered file, written through a PendingFile in the format its name asks for.
+class PendingAudioFile
 {
 public:
-    // 24-bit integer samples, or 32-bit float ones. Throws ToolError (file).
-    PendingWavFile (const juce::File& destination, double sampleRate, int numChannels, bool floatSamples);
-    ~PendingWavFile();
+    // Throws ToolError (file) when the file cannot be made.
+    PendingAudioFile (const juce::File& destination, double sampleRate, int numChannels, OutputFormat format);
+    ~PendingAudioFile();
 
     // Throws ToolError (file) when the data cannot be written.
     void write (const juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
@@ -55,14 +59,14 @@ public:
     // Completes the file and moves it over the destination. Throws ToolError (file).
     void commit();
 
-    juce::String describeFormat() const;
+    const OutputFormat& getFormat() const noexcept { return outputFormat; }
     const juce::File& getDestination() const noexcept { return file.getDestination(); }
 
 private:
     void fail (const juce::String& what) const;
 
     PendingFile file;
-    juce::FileOutputStream* stream = nullptr; // owned by writer
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-    const bool writesFloat;
+    const OutputFormat outputFormat;
+    std::unique_ptr<juce::FileOutputStream> stream;
+    std::unique_ptr<juce::AudioFormatWriter> writer; // writes to `stream`, which it does not own
 };

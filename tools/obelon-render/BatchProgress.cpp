@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "BatchProgress.h"
 
 #include "ConsoleReport.h"
 
+#include <cmath>
 #include <iostream>
 #include <unistd.h>
 
@@ -14,6 +16,13 @@ constexpr int kNamesShown = 3;
 double nowMs()
 {
     return juce::Time::getMillisecondCounterHiRes();
+}
+
+// "-16.1 LUFS (LRA 6.2 LU, -0.8 dBTP)"
+juce::String briefLoudness (const Loudness& loudness)
+{
+    return lufs (loudness.integratedLufs) + " (LRA " + loudnessUnits (loudness.rangeLu) + ", " +
+           decibelsTruePeak (loudness.truePeakDbtp) + ")";
 }
 
 juce::String minutesAndSeconds (double seconds)
@@ -51,22 +60,28 @@ void BatchProgress::advanced (int index, double fractionDone)
         redrawLocked();
 }
 
-void BatchProgress::finished (int index, const juce::String& name, const FileRenderReport& report,
-                              bool floatOutput)
+void BatchProgress::finished (int index, const juce::String& name, const FileRenderReport& report)
 {
     const std::lock_guard<std::mutex> guard (lock);
     clearLineLocked();
 
     const auto& result = report.result;
     const auto seconds = static_cast<double> (report.lengthInSamples) / report.sampleRate;
-    std::cout << name << " -> " << report.output.getFullPathName() << ": " << juce::String (seconds, 2)
-              << " s, peak in " << decibelsFullScale (result.input.getPeak()) << ", out "
+    std::cout << name << " -> " << report.output.getFullPathName()
+              << (report.picture != juce::File() ? ", picture " + report.picture.getFullPathName()
+                                                 : juce::String())
+              << ": " << juce::String (seconds, 2) << " s, peak in "
+              << decibelsFullScale (result.input.getPeak()) << ", out "
               << decibelsFullScale (result.output.getPeak()) << ", gain reduction mean "
               << juce::String (result.gainReduction.getMeanDb(), 1) << " dB, maximum "
-              << juce::String (result.gainReduction.getMaximumDb(), 1) << " dB" << std::endl;
-    if (!floatOutput && result.output.getPeak() > 1.0f)
-        printNote (name, "the output goes above 0 dBFS and is clipped in the integer WAV file; --float keeps "
-                         "it whole");
+              << juce::String (result.gainReduction.getMaximumDb(), 1) << " dB"
+              << (result.inputLoudness.has_value()
+                      ? "; loudness in " + briefLoudness (*result.inputLoudness) + ", out " +
+                            briefLoudness (*result.outputLoudness)
+                      : juce::String())
+              << std::endl;
+    if (report.clippingNote.isNotEmpty())
+        printNote (name, report.clippingNote);
 
     ++written;
     audioSecondsWritten += seconds;
@@ -110,9 +125,20 @@ void BatchProgress::redrawLocked()
         return;
     lastDrawnAt = nowMs();
 
-    auto fractionOfBatch = static_cast<double> (written + failures);
-    juce::StringArray names;
+    std::vector<ActiveFile> files;
     for (const auto& [index, file] : active)
+        files.push_back (file);
+    std::cerr << "\r\x1b[K" << describe (written + failures, total, files, (lastDrawnAt - startedAt) / 1000.0)
+              << std::flush;
+    lineShown = true;
+}
+
+juce::String BatchProgress::describe (int filesDone, int totalFiles, const std::vector<ActiveFile>& active,
+                                      double elapsedSeconds)
+{
+    auto fractionOfBatch = static_cast<double> (filesDone);
+    juce::StringArray names;
+    for (const auto& file : active)
     {
         fractionOfBatch += file.fraction;
         if (names.size() < kNamesShown)
@@ -120,18 +146,22 @@ void BatchProgress::redrawLocked()
     }
     if (static_cast<int> (active.size()) > kNamesShown)
         names.add ("...");
-    fractionOfBatch /= total;
+    fractionOfBatch /= totalFiles;
 
-    const auto elapsed = (lastDrawnAt - startedAt) / 1000.0;
-    const auto timeLeft = fractionOfBatch > 0.0 ? elapsed * (1.0 - fractionOfBatch) / fractionOfBatch : 0.0;
+    const auto timeLeft =
+        fractionOfBatch > 0.0 ? elapsedSeconds * (1.0 - fractionOfBatch) / fractionOfBatch : 0.0;
 
-    std::cerr << "\r\x1b[K" << (written + failures) << "/" << total << " files done, "
-              << juce::roundToInt (100.0 * fractionOfBatch) << "%"
-              << (fractionOfBatch > 0.0 ? ", about " + minutesAndSeconds (timeLeft) + " left"
-                                        : juce::String())
-              << (names.isEmpty() ? juce::String() : "; working on " + names.joinIntoString (", "))
-              << std::flush;
-    lineShown = true;
+    // Rounded down, and short of 100% until the last file is in place: a file whose audio is all
+    // rendered still draws its picture and moves its files into place.
+    constexpr int lastPercentBeforeTheEnd = 99;
+    auto percent = static_cast<int> (std::floor (100.0 * fractionOfBatch));
+    if (filesDone < totalFiles)
+        percent = juce::jmin (percent, lastPercentBeforeTheEnd);
+
+    return juce::String (filesDone) + "/" + juce::String (totalFiles) + " files done, " +
+           juce::String (percent) + "%" +
+           (fractionOfBatch > 0.0 ? ", about " + minutesAndSeconds (timeLeft) + " left" : juce::String()) +
+           (names.isEmpty() ? juce::String() : "; working on " + names.joinIntoString (", "));
 }
 
 void BatchProgress::clearLineLocked()

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "FileRender.h"
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 // What a batch shows while it runs: on a terminal, one line on standard error with the files
 // done of the total, the files being worked on and the time left; a line per finished file on
@@ -17,7 +19,7 @@ public:
 
     void started (int index, const juce::String& name);
     void advanced (int index, double fractionDone);
-    void finished (int index, const juce::String& name, const FileRenderReport& report, bool floatOutput);
+    void finished (int index, const juce::String& name, const FileRenderReport& report);
     void failed (int index, const juce::String& name, const juce::String& reason);
 
     // The totals; `interrupted` adds what was kept.
@@ -26,13 +28,17 @@ public:
     int getWritten() const noexcept { return written; }
     int getFailed() const noexcept { return failures; }
 
-private:
     struct ActiveFile
     {
         juce::String name;
         double fraction = 0.0;
     };
 
+    // The progress line's text: "6/8 files done, 80%, about 0:03 left; working on a.wav, b.wav".
+    static juce::String describe (int filesDone, int totalFiles, const std::vector<ActiveFile>& active,
+                                  double elapsedSeconds);
+
+private:
     void done (int index);
     void redrawLocked();
     void clearLineLocked();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "BatchRender.h"
 
 #include "BatchProgress.h"
@@ -38,18 +39,18 @@ BatchOutcome renderBatch (const std::vector<FileJob>& jobs, const ProcessorSetti
                     renderFile (job, settings, options,
                                 {[&progress, i, &name] (double) { progress.started (i, name); },
                                  [&progress, i] (double fraction) { progress.advanced (i, fraction); }});
-                progress.finished (i, name, report, options.floatOutput);
+                progress.finished (i, name, report);
             }
             catch (const ToolError& error)
             {
                 if (error.exitCode == ExitCodes::interrupted)
                     interrupted = true;
                 else
-                    progress.failed (i, name, error.what());
+                    progress.failed (i, name, error.message);
             }
             catch (const std::exception& error)
             {
-                progress.failed (i, name, error.what());
+                progress.failed (i, name, juce::String::fromUTF8 (error.what()));
             }
         }
     };

@@ -1,12 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandLine.h"
 
+#include "OutsideText.h"
+#include "PlotLayout.h"
+#include "RenderLimits.h"
 #include "ToolError.h"
+
+#include <cstring>
 
 namespace
 {
-// Far more than any machine's cores; only guards against a typing slip.
-constexpr int kMaxJobs = 256;
-
 // "--name=value" and "--name value" are both accepted; the value may start with '-' (-18 dB).
 struct OptionWord
 {
@@ -63,9 +66,9 @@ int parseJobs (const juce::String& text)
 {
     const auto trimmed = text.trim();
     if (!trimmed.containsOnly ("0123456789") || trimmed.isEmpty() || trimmed.getLargeIntValue() < 1 ||
-        trimmed.getLargeIntValue() > kMaxJobs)
-        throw ToolError::usage ("--jobs takes a whole number from 1 to " + juce::String (kMaxJobs) +
-                                ", not '" + text + "'");
+        trimmed.getLargeIntValue() > RenderLimits::maxJobs)
+        throw ToolError::usage ("--jobs takes a whole number from 1 to " +
+                                juce::String (RenderLimits::maxJobs) + ", not '" + text + "'");
     return trimmed.getIntValue();
 }
 
@@ -79,7 +82,30 @@ bool isFlag (const OptionWord& option, const char* name)
 }
 } // namespace
 
-RenderOptions parseCommandLine (const juce::StringArray& arguments)
+juce::StringArray readArguments (int argc, const char* const* argv)
+{
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+    {
+        const auto size = std::strlen (argv[i]);
+        const auto text = OutsideText::decode (argv[i], size);
+        if (!text.has_value())
+            throw ToolError::usage (
+                "argument " + juce::String (i) + " ('" + OutsideText::escaped (argv[i], size) +
+                "') is not UTF-8 text, which every name and value must be (convmv renames "
+                "files named in another encoding)");
+        arguments.add (*text);
+    }
+    return arguments;
+}
+
+ToolError unknownOption (const juce::String& name, const juce::StringArray& parameterIds)
+{
+    return ToolError::usage ("unknown option or parameter --" + name +
+                             " (parameters: " + parameterIds.joinIntoString (", ") + "; see --help)");
+}
+
+RenderOptions parseCommandLine (const juce::StringArray& arguments, const juce::StringArray& parameterIds)
 {
     RenderOptions options;
     ArgumentCursor cursor (arguments);
@@ -92,6 +118,10 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments)
         {
             options.showHelp = true;
         }
+        else if (argument == "--version")
+        {
+            options.showVersion = true;
+        }
         else if (argument == "-o")
         {
             options.outputPath = cursor.valueFor (splitOption (argument));
@@ -102,8 +132,14 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments)
 
             if (isFlag (option, "float"))
                 options.floatOutput = true;
+            else if (isFlag (option, "no-loudness"))
+                options.measureLoudness = false;
             else if (isFlag (option, "no-latency-compensation"))
                 options.compensateLatency = false;
+            else if (isFlag (option, "list-presets"))
+                options.listPresets = true;
+            else if (option.name == "preset")
+                options.presetName = cursor.valueFor (option);
             else if (option.name == "output")
                 options.outputPath = cursor.valueFor (option);
             else if (option.name == "mode")
@@ -120,8 +156,10 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments)
                 if (option.hasInlineValue || (!cursor.atEnd() && isPictureName (cursor.peek())))
                     options.plotPath = cursor.valueFor (option);
             }
-            else
+            else if (parameterIds.contains (option.name, true))
                 options.parameters.push_back ({option.name, cursor.valueFor (option)});
+            else
+                throw unknownOption (option.name, parameterIds);
         }
         else if (argument.startsWith ("-") && argument.length() > 1)
         {
@@ -133,11 +171,22 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments)
         }
     }
 
+    if (options.presetName.isNotEmpty() && options.statePath.isNotEmpty())
+        throw ToolError::usage ("--preset and --state both give the settings to start from: choose one");
+
+    if (options.plot && !options.measureLoudness)
+        throw ToolError::usage ("--plot draws the loudness, which --no-loudness leaves out: choose one");
+
     if (options.plotPath.isNotEmpty() && options.inputPaths.size() > 1)
         throw ToolError::usage ("with several inputs, --plot takes no file name: it writes a picture beside "
                                 "each output");
 
     return options;
+}
+
+juce::String versionText()
+{
+    return juce::String ("obelon-render ") + JucePlugin_VersionString + " (" + JucePlugin_Name + ")";
 }
 
 juce::String usageText (const juce::String& parameterHelp)
@@ -147,8 +196,9 @@ juce::String usageText (const juce::String& parameterHelp)
 
 Runs the VEK Obelon Tube Compressor on audio files, as a host does when it renders offline.
 An INPUT is a mono or stereo WAV, AIFF or FLAC file; without one, a built-in demo signal (drums
-and bass, stereo) is rendered to ./obelon-demo.wav. The output is a WAV file at the input's sample
-rate: OUTPUT, or by default INPUT's name with "-obelon.wav" in INPUT's folder.
+and bass, stereo) is rendered to ./obelon-demo.wav. The output is at the input's sample rate and
+in the format its name asks for: WAV (.wav, .bwf, or no extension), AIFF (.aiff, .aif) or FLAC
+(.flac); OUTPUT, or by default INPUT's name with "-obelon.wav" in INPUT's folder.
 
 Several inputs are rendered in parallel, each by a processor of its own, as it renders alone.
 With -o, FOLDER (made when missing) receives each output under its input's name with ".wav";
@@ -158,24 +208,33 @@ being rendered and the time left.
 
 Options:
   -o, --output FILE|FOLDER     where to write the result (an existing file is replaced at the end;
-                               through a symbolic link, the file it names)
+                               through a symbolic link, the file it names); a name ending with '/'
+                               or an existing folder receives the output under INPUT's name
   --jobs N                     render N files at a time (default: one per core)
-  --plot [FILE.png]            draw a 1200 x 800 picture of the render: input and output levels and
-                               the gain reduction over time, and the static curve of the settings;
-                               without a name (always with several inputs) beside each output,
-                               named like it with ".png"
-  --float                      write 32-bit float samples instead of 24-bit integers
+  --plot [FILE.png]            draw a {PICTURE} picture of the render: input and output levels,
+                               loudness and the gain reduction over time, the static curve of the
+                               settings and the loudness figures; without a name (always with
+                               several inputs) beside each output, named like it with ".png"
+  --float                      write 32-bit float samples instead of 24-bit integers (WAV only)
+  --no-loudness                leave the loudness out of the summary: measuring true peak takes
+                               longer than the compressor itself in NORMAL
   --mode normal|hd|hyper       oversampling: 2x, 4x or 8x (default: normal, or the loaded state's)
   --state FILE                 load a saved state document first; the options below override it
+  --preset NAME                start from a factory preset instead ("Drum Bus", or drum-bus);
+                               the options below override it
+  --list-presets               print the factory presets' names and exit
   --save-state FILE            write the state document used for the render
   --no-latency-compensation    keep the oversampler's delay (and lose that many samples at the end)
   -h, --help                   this text
+  --version                    the version, and nothing else
 
-Parameters, by their host IDs, in the units the host shows (a value outside the range is clamped,
-as a host does, and the tool says so):
+Parameters, by their host IDs, as plain numbers in these units (a value outside the range is
+clamped, as a host does, and the tool says so):
 )";
 
-    return options + parameterHelp + "\nExit status: " + juce::String (ExitCodes::success) + " done, " +
+    return options.replace ("{PICTURE}",
+                            juce::String (PlotLayout::width) + " x " + juce::String (PlotLayout::height)) +
+           parameterHelp + "\nExit status: " + juce::String (ExitCodes::success) + " done, " +
            juce::String (ExitCodes::fileProblem) + " a file problem (in a batch: any file failed), " +
            juce::String (ExitCodes::usage) + " a wrong command line,\n" +
            juce::String (ExitCodes::interrupted) +

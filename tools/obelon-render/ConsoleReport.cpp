@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ConsoleReport.h"
 
+#include <cmath>
 #include <iostream>
 #include <unistd.h>
 
@@ -21,6 +23,35 @@ juce::String decibelsFullScale (float gain)
 {
     return gain > 0.0f ? juce::String (juce::Decibels::gainToDecibels (gain), 1) + " dBFS"
                        : juce::String ("-inf dBFS");
+}
+
+namespace
+{
+juce::String withUnit (double value, const char* unit)
+{
+    return (std::isfinite (value) ? juce::String (value, 1) : juce::String ("-inf")) + " " + unit;
+}
+
+juce::String describeLoudness (const Loudness& loudness)
+{
+    return lufs (loudness.integratedLufs) + " integrated, range " + loudnessUnits (loudness.rangeLu) +
+           ", true peak " + decibelsTruePeak (loudness.truePeakDbtp);
+}
+} // namespace
+
+juce::String lufs (double value)
+{
+    return withUnit (value, "LUFS");
+}
+
+juce::String loudnessUnits (double value)
+{
+    return withUnit (value, "LU");
+}
+
+juce::String decibelsTruePeak (double value)
+{
+    return withUnit (value, "dBTP");
 }
 
 bool isTerminal (int descriptor)
@@ -78,6 +109,10 @@ void printSummary (const RenderResult& result, const SummaryDetails& details)
               << row ("Output", "peak " + decibelsFullScale (result.output.getPeak()) + ", RMS " +
                                     decibelsFullScale (result.output.getRms()))
               << "\n"
+              << (result.inputLoudness.has_value()
+                      ? row ("Loudness in", describeLoudness (*result.inputLoudness)) + "\n" +
+                            row ("Loudness out", describeLoudness (*result.outputLoudness)) + "\n"
+                      : juce::String())
               << row ("Gain reduction", "mean " + juce::String (result.gainReduction.getMeanDb(), 1) +
                                             " dB, maximum " +
                                             juce::String (result.gainReduction.getMaximumDb(), 1) +
@@ -86,8 +121,10 @@ void printSummary (const RenderResult& result, const SummaryDetails& details)
               << row ("Speed", juce::String (speed, 1) + "x real time (" +
                                    juce::String (result.elapsedSeconds, 2) + " s)")
               << "\n"
-              << row ("Wrote", details.output.getFullPathName() + " (" + details.outputFormat + ")")
-              << std::endl;
+              << row ("Wrote", details.output.getFullPathName() + " (" + details.outputFormat + ")") << "\n";
+    if (details.picture != juce::File())
+        std::cout << row ("Picture", details.picture.getFullPathName()) << "\n";
+    std::cout << std::flush;
 }
 
 void printNote (const juce::String& note)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "OfflineRenderer.h"
@@ -29,13 +30,15 @@ struct SummaryDetails
     juce::String settings;
     juce::File output;
     juce::String outputFormat;
+    juce::File picture; // none: no picture
     double sampleRate = 0.0;
     juce::int64 lengthInSamples = 0;
     int blockSize = 0;
     bool latencyCompensated = true;
 };
 
-// The summary on standard output: duration, peak and RMS in and out, gain reduction, speed.
+// The summary on standard output: duration, peak and RMS in and out, loudness in and out, gain
+// reduction, speed, and where the file and the picture went.
 void printSummary (const RenderResult& result, const SummaryDetails& details);
 
 // Notes (clamped values) and errors on standard error, prefixed with the tool's name (and in a
@@ -47,5 +50,10 @@ void printError (const juce::String& file, const juce::String& message);
 
 // "-3.2 dBFS", or "-inf dBFS" for silence.
 juce::String decibelsFullScale (float gain);
+
+// "-16.1 LUFS", "6.2 LU", "-0.8 dBTP"; "-inf" where there is nothing to measure.
+juce::String lufs (double value);
+juce::String loudnessUnits (double value);
+juce::String decibelsTruePeak (double value);
 
 bool isTerminal (int fileDescriptor);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileRender.h"
 
 #include "AudioFileIO.h"
@@ -66,7 +67,7 @@ juce::StringArray ProcessorSettings::applyTo (NorrowAudioProcessor& processor) c
     if (state.has_value())
         processor.setStateInformation (state->getData(), static_cast<int> (state->getSize()));
     if (mode.has_value())
-        processor.currentOsMode = *mode; // prepareToPlay builds the oversampler for it
+        processor.setOversamplingMode (*mode);
     return ParameterSettings::apply (processor, parameters);
 }
 
@@ -80,7 +81,8 @@ FileRenderReport renderFile (const FileJob& job, const ProcessorSettings& settin
     auto processor = createProcessor (source.numChannels);
     settings.applyTo (*processor);
 
-    PendingWavFile output (job.output, source.sampleRate, source.numChannels, options.floatOutput);
+    PendingAudioFile output (job.output, source.sampleRate, source.numChannels,
+                             OutputFormats::choose (job.output, options.floatOutput));
     std::optional<PendingFile> plot;
     if (job.plot != juce::File())
         plot.emplace (job.plot);
@@ -100,8 +102,11 @@ FileRenderReport renderFile (const FileJob& job, const ProcessorSettings& settin
     report.sourceDescription = input->description;
     report.settingsDescription = ParameterSettings::describeValues (*processor) + ", mode " +
                                  OversamplingModeNames::describe (processor->currentOsMode);
-    report.outputFormat = output.describeFormat();
+    report.outputFormat = output.getFormat().describe();
+    if (report.result.output.getPeak() > 1.0f)
+        report.clippingNote = output.getFormat().clippingNote();
     report.output = job.output;
+    report.picture = job.plot;
     report.sampleRate = source.sampleRate;
     report.lengthInSamples = source.lengthInSamples;
 
@@ -111,7 +116,8 @@ FileRenderReport renderFile (const FileJob& job, const ProcessorSettings& settin
             {job.input == juce::File() ? juce::String ("built-in demo") : job.input.getFileName(),
              OversamplingModeNames::describe (processor->currentOsMode),
              RenderPlot::describeSettings (*processor), RenderPlot::readCurveSettings (*processor),
-             source.sampleRate, renderSettings.blockSize},
+             source.sampleRate, renderSettings.blockSize, report.result.inputLoudness.value_or (Loudness{}),
+             report.result.outputLoudness.value_or (Loudness{})},
             report.result.history);
 
     output.commit();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "CommandLine.h"
@@ -23,7 +24,7 @@ struct ProcessorSettings
 struct FileJob
 {
     juce::File input;  // none: the built-in demo signal
-    juce::File output; // a WAV file
+    juce::File output; // in the format its name asks for (OutputFormats)
     juce::File plot;   // none: no picture
 };
 
@@ -40,7 +41,9 @@ struct FileRenderReport
     juce::String sourceDescription;
     juce::String settingsDescription;
     juce::String outputFormat;
+    juce::String clippingNote; // when the output went above 0 dBFS and its format clipped it
     juce::File output;
+    juce::File picture; // none without --plot
     double sampleRate = 0.0;
     juce::int64 lengthInSamples = 0;
 };

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Interruption.h"
 
+#include "RenderLimits.h"
 #include "ToolError.h"
 
 #include <array>
@@ -13,8 +15,8 @@ namespace
 {
 volatile std::sig_atomic_t interruptRequested = 0;
 
-// Every worker holds a rendered file and a picture at most, plus one saved state: room to spare.
-constexpr int kMaxRegisteredFiles = 256;
+// Every worker holds its pending files, and the run one saved state.
+constexpr int kMaxRegisteredFiles = RenderLimits::maxJobs * RenderLimits::pendingFilesPerJob + 1;
 
 enum SlotState : int
 {

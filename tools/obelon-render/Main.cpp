@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "BatchRender.h"
 #include "CommandLine.h"
 #include "ConsoleReport.h"
+#include "FactoryPresets.h"
 #include "FileRender.h"
 #include "Interruption.h"
 #include "OutputPaths.h"
@@ -15,10 +17,9 @@
 
 namespace
 {
-void printHelp()
+void printHelp (NorrowAudioProcessor& processor)
 {
-    const auto processor = createProcessor (2);
-    std::cout << usageText (ParameterSettings::describeRanges (*processor));
+    std::cout << usageText (ParameterSettings::describeRanges (processor));
 }
 
 // Reads everything the command line names besides the inputs, and tries it on a processor of
@@ -32,6 +33,14 @@ ProcessorSettings readSettings (const RenderOptions& options, NorrowAudioProcess
     settings.parameters = options.parameters;
     if (options.statePath.isNotEmpty())
         settings.state = readStateFile (processor, OutputPaths::resolve (options.statePath));
+    if (options.presetName.isNotEmpty())
+    {
+        const auto* preset = FactoryPresets::find (options.presetName.toStdString());
+        if (preset == nullptr)
+            throw ToolError::usage ("there is no factory preset '" + options.presetName +
+                                    "'; --list-presets shows them");
+        settings.state = juce::MemoryBlock (preset->document.data(), preset->document.size());
+    }
 
     for (const auto& note : settings.applyTo (processor))
         printNote (note);
@@ -47,25 +56,36 @@ void renderOne (const FileJob& job, const ProcessorSettings& settings, const Fil
     if (progress.has_value())
         progress->finish();
 
-    if (!renderOptions.floatOutput && report.result.output.getPeak() > 1.0f)
-        printNote (
-            "the output goes above 0 dBFS and is clipped in the integer WAV file; --float keeps it whole");
+    if (report.clippingNote.isNotEmpty())
+        printNote (report.clippingNote);
 
-    printSummary (report.result, {report.sourceDescription, report.settingsDescription, report.output,
-                                  report.outputFormat, report.sampleRate, report.lengthInSamples,
-                                  renderOptions.render.blockSize, renderOptions.render.compensateLatency});
+    printSummary (report.result,
+                  {report.sourceDescription, report.settingsDescription, report.output, report.outputFormat,
+                   report.picture, report.sampleRate, report.lengthInSamples, renderOptions.render.blockSize,
+                   renderOptions.render.compensateLatency});
 }
 
 int run (const juce::StringArray& arguments)
 {
-    const auto options = parseCommandLine (arguments);
+    const auto probe = createProcessor (2);
+    const auto options = parseCommandLine (arguments, ParameterSettings::ids (*probe));
     if (options.showHelp)
     {
-        printHelp();
+        printHelp (*probe);
+        return ExitCodes::success;
+    }
+    if (options.showVersion)
+    {
+        std::cout << versionText() << std::endl;
+        return ExitCodes::success;
+    }
+    if (options.listPresets)
+    {
+        for (const auto& preset : FactoryPresets::all())
+            std::cout << preset.name << "\n";
         return ExitCodes::success;
     }
 
-    const auto probe = createProcessor (2);
     const auto settings = readSettings (options, *probe);
 
     const auto stateFile =
@@ -82,6 +102,7 @@ int run (const juce::StringArray& arguments)
     FileRenderOptions renderOptions;
     renderOptions.render.compensateLatency = options.compensateLatency;
     renderOptions.floatOutput = options.floatOutput;
+    renderOptions.render.measureLoudness = options.measureLoudness;
 
     if (options.inputPaths.size() < 2)
     {
@@ -108,11 +129,11 @@ int main (int argc, char* argv[])
 
     try
     {
-        return run (juce::StringArray (argv + 1, argc - 1));
+        return run (readArguments (argc, argv));
     }
     catch (const ToolError& error)
     {
-        printError (error.what());
+        printError (error.message);
         return error.exitCode;
     }
 }

@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+
+#include "LoudnessMeter.h"
 
 #include "PluginProcessor.h"
 #include "RenderHistory.h"
 #include "SignalStatistics.h"
+#include <optional>
 
 #include <functional>
 
@@ -25,6 +29,7 @@ struct RenderSettings
     int blockSize = defaultBlockSize;
     bool compensateLatency = true;
     bool keepHistory = false;
+    bool measureLoudness = true;
 };
 
 struct RenderCallbacks
@@ -40,6 +45,9 @@ struct RenderResult
 {
     LevelMeter input;
     LevelMeter output;
+    // Empty when not measured.
+    std::optional<Loudness> inputLoudness;
+    std::optional<Loudness> outputLoudness;
     GainReductionMeter gainReduction;
     RenderHistory history; // filled only when RenderSettings::keepHistory is set
     int latencySamples = 0;

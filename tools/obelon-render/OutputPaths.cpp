@@ -1,20 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "OutputPaths.h"
 
+#include "OutputFormats.h"
+#include "OutsideText.h"
+#include "SymbolicLinks.h"
 #include "ToolError.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 juce::File outputFor (const RenderOptions& options, const juce::File& input, const juce::File& folder)
 {
-    if (input == juce::File())
-        return options.outputPath.isNotEmpty() ? OutputPaths::resolve (options.outputPath)
-                                               : OutputPaths::resolve (OutputPaths::demoFileName);
     if (folder != juce::File())
-        return folder.getChildFile (input.getFileNameWithoutExtension() + ".wav");
+        return folder.getChildFile (input == juce::File() ? juce::String (OutputPaths::demoFileName)
+                                                          : input.getFileNameWithoutExtension() + ".wav");
     if (options.outputPath.isNotEmpty())
         return OutputPaths::resolve (options.outputPath);
+    if (input == juce::File())
+        return OutputPaths::resolve (OutputPaths::demoFileName);
     return input.getSiblingFile (input.getFileNameWithoutExtension() + OutputPaths::renderedSuffix);
 }
 
@@ -27,75 +36,147 @@ juce::File pictureFor (const RenderOptions& options, const juce::File& output)
     return output.withFileExtension (OutputPaths::pictureExtension);
 }
 
+// -o names a folder with several inputs, and with one (or the demo) when it ends with a slash or
+// names an existing folder, as "cp" reads it.
 juce::File outputFolder (const RenderOptions& options)
 {
-    if (options.inputPaths.size() < 2 || options.outputPath.isEmpty())
+    if (options.outputPath.isEmpty())
         return {};
 
-    const auto folder = OutputPaths::resolve (options.outputPath);
-    if (folder.existsAsFile())
-        throw ToolError::usage ("with several inputs, -o names a folder, and '" + folder.getFullPathName() +
-                                "' is a file");
-    return folder;
+    const auto several = options.inputPaths.size() > 1;
+    const auto slash = options.outputPath.endsWithChar ('/');
+    const auto path = OutputPaths::resolve (options.outputPath);
+    if (!several && !slash && !path.isDirectory())
+        return {};
+
+    if (path.existsAsFile())
+        throw ToolError::usage ((several ? juce::String ("with several inputs, -o names a folder")
+                                         : "-o " + options.outputPath + " names a folder") +
+                                ", and '" + path.getFullPathName() + "' is a file");
+    return path;
 }
 
-bool clash (const juce::File& a, const juce::File& b)
+// Where a write to `file` lands: the links at its end followed, whether or not the last one's file
+// exists yet, and its folder's path made canonical (links, "..") when the folder exists.
+juce::File landingPlace (const juce::File& file)
 {
-    return a != juce::File() && b != juce::File() && (a == b || OutputPaths::sameFile (a, b));
+    juce::File target;
+    try
+    {
+        target = SymbolicLinks::followToTheEnd (file);
+    }
+    catch (const ToolError& error)
+    {
+        throw ToolError::file ("cannot write '" + file.getFullPathName() + "': " + error.message);
+    }
+
+    char folder[PATH_MAX];
+    if (realpath (target.getParentDirectory().getFullPathName().toRawUTF8(), folder) == nullptr)
+        return target;
+    const auto folderText = OutsideText::decode (folder, std::strlen (folder));
+    return folderText.has_value() ? juce::File (*folderText).getChildFile (target.getFileName()) : target;
 }
 
-// Everything a run writes, each with what it is, checked against the inputs and against each other.
+// Under either name, or through a link or a hard link to a file that exists.
+bool sameExistingFile (const juce::File& a, const juce::File& b)
+{
+    return a == b || OutputPaths::sameFile (a, b);
+}
+
+// Everything a run writes, each with what it is ("output of 'take.wav'"), checked against the
+// inputs and against each other.
 struct Written
 {
-    juce::File file;
+    juce::File file; // none: nothing of this kind is written
     juce::String what;
 };
 
-void checkDistinct (const std::vector<Written>& written, const juce::Array<juce::File>& inputs)
+// An input as the user typed it, for messages.
+struct Input
 {
+    juce::File file; // none: the demo
+    juce::String typed;
+};
+
+void checkDistinct (const std::vector<Written>& written, const std::vector<Input>& inputs)
+{
+    std::vector<juce::File> landings;
+    for (const auto& entry : written)
+        landings.push_back (entry.file == juce::File() ? juce::File() : landingPlace (entry.file));
+
     for (size_t i = 0; i < written.size(); ++i)
     {
         const auto& file = written[i].file;
+        if (file == juce::File())
+            continue;
+        // An input exists, so stat() finds any link or hard link to it.
         for (const auto& input : inputs)
-            if (clash (file, input))
-                throw ToolError::usage ("'" + file.getFullPathName() +
-                                        "' would overwrite the input; choose another name");
+            if (input.file != juce::File() && sameExistingFile (file, input.file))
+                throw ToolError::usage ("the " + written[i].what + ", '" + file.getFullPathName() +
+                                        "', would overwrite the input " + input.typed +
+                                        "; choose another name");
         for (size_t j = 0; j < i; ++j)
-            if (clash (file, written[j].file))
-                throw ToolError::usage ("'" + file.getFullPathName() + "' would overwrite the " +
-                                        written[j].what + "; choose another name");
+            if (written[j].file != juce::File() &&
+                (sameExistingFile (file, written[j].file) || landings[i] == landings[j]))
+                throw ToolError::usage ("the " + written[j].what + " and the " + written[i].what +
+                                        " would both be written to '" + landings[i].getFullPathName() +
+                                        "'; choose other names");
     }
 }
 } // namespace
 
+juce::File OutputPaths::currentFolder()
+{
+    std::vector<char> path (PATH_MAX);
+    while (getcwd (path.data(), path.size()) == nullptr)
+    {
+        if (errno != ERANGE)
+            throw ToolError::file ("cannot tell the current folder: " +
+                                   juce::String::fromUTF8 (std::strerror (errno)));
+        path.resize (path.size() * 2);
+    }
+
+    const auto length = std::strlen (path.data());
+    const auto text = OutsideText::decode (path.data(), length);
+    if (!text.has_value())
+        throw ToolError::file ("the current folder's path is not UTF-8 text ('" +
+                               OutsideText::escaped (path.data(), length) +
+                               "'); name the files by their full paths");
+    return juce::File (*text);
+}
+
 juce::File OutputPaths::resolve (const juce::String& path)
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    if (juce::File::isAbsolutePath (path))
+        return juce::File (path);
+    return currentFolder().getChildFile (path);
 }
 
 std::vector<FileJob> OutputPaths::planJobs (const RenderOptions& options, const juce::File& savedState)
 {
-    juce::Array<juce::File> inputs;
+    std::vector<Input> inputs;
     for (const auto& path : options.inputPaths)
-        inputs.add (resolve (path));
-    if (inputs.isEmpty())
-        inputs.add (juce::File()); // the demo
+        inputs.push_back ({resolve (path), "'" + path + "'"});
+    if (inputs.empty())
+        inputs.push_back ({juce::File(), "the built-in demo"});
 
     const auto folder = outputFolder (options);
-    const auto several = inputs.size() > 1;
 
     std::vector<FileJob> jobs;
     std::vector<Written> written;
     for (const auto& input : inputs)
     {
-        const auto output = outputFor (options, input, folder);
-        jobs.push_back ({input, output, pictureFor (options, output)});
-        written.push_back ({output, several ? "output of another input" : "output"});
-        written.push_back ({jobs.back().plot, several ? "picture of another input" : "picture"});
+        const auto output = outputFor (options, input.file, folder);
+        jobs.push_back ({input.file, output, pictureFor (options, output)});
+        written.push_back ({output, "output of " + input.typed});
+        written.push_back ({jobs.back().plot, "picture of " + input.typed});
     }
     written.push_back ({savedState, "saved state"});
 
     checkDistinct (written, inputs);
+    // Refused before anything is made: an output whose name asks for no format written here.
+    for (const auto& job : jobs)
+        OutputFormats::choose (job.output, options.floatOutput);
 
     if (folder != juce::File() && !folder.isDirectory())
         if (const auto made = folder.createDirectory(); made.failed())

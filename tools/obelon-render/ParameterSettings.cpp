@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ParameterSettings.h"
 
+#include "ParameterUnits.h"
 #include "ToolError.h"
 
 #include <cerrno>
@@ -19,15 +21,6 @@ juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, cons
             if (ranged->getParameterID().equalsIgnoreCase (id))
                 return ranged;
     return nullptr;
-}
-
-juce::StringArray parameterIds (juce::AudioProcessor& processor)
-{
-    juce::StringArray ids;
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            ids.add (ranged->getParameterID());
-    return ids;
 }
 
 bool isSwitch (const juce::RangedAudioParameter& parameter)
@@ -106,8 +99,7 @@ juce::StringArray ParameterSettings::apply (juce::AudioProcessor& processor,
     {
         auto* parameter = findParameter (processor, setting.id);
         if (parameter == nullptr)
-            throw ToolError::usage ("unknown option or parameter --" + setting.id + " (parameters: " +
-                                    parameterIds (processor).joinIntoString (", ") + "; see --help)");
+            throw unknownOption (setting.id, ids (processor));
 
         if (isSwitch (*parameter))
             setSwitch (*parameter, setting.text);
@@ -116,6 +108,15 @@ juce::StringArray ParameterSettings::apply (juce::AudioProcessor& processor,
     }
 
     return notes;
+}
+
+juce::StringArray ParameterSettings::ids (juce::AudioProcessor& processor)
+{
+    juce::StringArray found;
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            found.add (ranged->getParameterID());
+    return found;
 }
 
 juce::String ParameterSettings::describeRanges (juce::AudioProcessor& processor)
@@ -128,14 +129,17 @@ juce::String ParameterSettings::describeRanges (juce::AudioProcessor& processor)
         if (ranged == nullptr)
             continue;
 
-        const auto option = ("--" + ranged->getParameterID()).paddedRight (' ', 15);
+        const auto& id = ranged->getParameterID();
+        const auto option = ("--" + id).paddedRight (' ', 15);
         const auto defaultText = textAt (*ranged, ranged->getDefaultValue());
+        const auto withUnit = [&id] (const juce::String& text)
+        { return ParameterUnits::withUnit (id, text); };
 
         if (isSwitch (*ranged))
             lines << "  " << option << "on|off (default " << defaultText.toLowerCase() << ")\n";
         else
-            lines << "  " << option << textAt (*ranged, 0.0f) << " to " << textAt (*ranged, 1.0f)
-                  << " (default " << defaultText << ")"
+            lines << "  " << option << withUnit (textAt (*ranged, 0.0f)) << " to "
+                  << withUnit (textAt (*ranged, 1.0f)) << " (default " << withUnit (defaultText) << ")"
                   << (showsPercent (*ranged) ? ": a fraction (0.8) or a percentage (80%)" : "") << "\n";
     }
 

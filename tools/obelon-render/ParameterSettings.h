@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "CommandLine.h"
@@ -13,6 +14,9 @@ namespace ParameterSettings
 // not a number (or not on/off for a switch). Returns one note per value that had to be clamped.
 juce::StringArray apply (juce::AudioProcessor& processor,
                          const std::vector<RenderOptions::ParameterSetting>& settings);
+
+// Every host parameter's ID, in the host's order.
+juce::StringArray ids (juce::AudioProcessor& processor);
 
 // One line per parameter: its option, range and default, for the help text.
 juce::String describeRanges (juce::AudioProcessor& processor);

@@ -1,13 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PendingFile.h"
 
+#include "SymbolicLinks.h"
 #include "ToolError.h"
 
 #include <sys/stat.h>
 
 namespace
 {
-// As the kernel's own limit on links followed in one path (ELOOP).
-constexpr int kMaxLinksFollowed = 40;
 constexpr mode_t kPermissionBits = 07777;
 
 juce::String cannotWrite (const juce::File& destination)
@@ -17,14 +17,14 @@ juce::String cannotWrite (const juce::File& destination)
 
 juce::File followLinks (const juce::File& destination)
 {
-    auto target = destination;
-    for (int followed = 0; target.isSymbolicLink(); ++followed)
+    try
     {
-        if (followed == kMaxLinksFollowed)
-            throw ToolError::file (cannotWrite (destination) + "too many symbolic links");
-        target = target.getLinkedTarget();
+        return SymbolicLinks::followToTheEnd (destination);
     }
-    return target;
+    catch (const ToolError& error)
+    {
+        throw ToolError::file (cannotWrite (destination) + error.message);
+    }
 }
 
 juce::File checkedDestination (const juce::File& destination)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
@@ -7,16 +8,22 @@
 namespace PlotLayout
 {
 inline constexpr int width = 1200;
-inline constexpr int height = 800;
+inline constexpr int height = 960;
 
-// The three panels' plotting areas (inside their axes).
-inline const juce::Rectangle<float> levelsArea{90.0f, 110.0f, 690.0f, 340.0f};
-inline const juce::Rectangle<float> gainReductionArea{90.0f, 530.0f, 690.0f, 200.0f};
+// The four panels' plotting areas (inside their axes): levels, loudness and gain reduction over
+// time on the left, one above the other, the static curve on the right.
+inline const juce::Rectangle<float> levelsArea{90.0f, 110.0f, 690.0f, 270.0f};
+inline const juce::Rectangle<float> loudnessArea{90.0f, 465.0f, 690.0f, 200.0f};
+inline const juce::Rectangle<float> gainReductionArea{90.0f, 735.0f, 690.0f, 170.0f};
 inline const juce::Rectangle<float> curveArea{880.0f, 110.0f, 290.0f, 290.0f};
 
 // Level axis of the upper panel, in dBFS.
 inline constexpr float levelsTopDb = 6.0f;
 inline constexpr float levelsBottomDb = -72.0f;
+
+// Loudness axis of the middle panel, in LUFS.
+inline constexpr float loudnessTopLufs = 0.0f;
+inline constexpr float loudnessBottomLufs = -60.0f;
 
 // Both axes of the static curve, in dB.
 inline constexpr float curveLowDb = -72.0f;
@@ -37,6 +44,12 @@ inline float levelToY (float db)
 {
     return mapRange (juce::jlimit (levelsBottomDb, levelsTopDb, db), levelsTopDb, levelsBottomDb,
                      levelsArea.getY(), levelsArea.getBottom());
+}
+
+inline float loudnessToY (float lufs)
+{
+    return mapRange (juce::jlimit (loudnessBottomLufs, loudnessTopLufs, lufs), loudnessTopLufs,
+                     loudnessBottomLufs, loudnessArea.getY(), loudnessArea.getBottom());
 }
 
 inline float gainReductionToY (float db, float rangeDb)

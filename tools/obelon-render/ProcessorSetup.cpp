@@ -1,7 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProcessorSetup.h"
 
 #include "OutputPaths.h"
 #include "ToolError.h"
+
+namespace
+{
+// What the user reads when StateDocumentLimits refuses a document: the rule, and that a real
+// document keeps it.
+juce::String describeRefusal (StateDocumentLimits::Verdict verdict, juce::int64 sizeInBytes)
+{
+    using Verdict = StateDocumentLimits::Verdict;
+    switch (verdict)
+    {
+        case Verdict::tooLarge:
+            return "it is " + juce::File::descriptionOfSizeInBytes (sizeInBytes) +
+                   ", more than a saved state document can be (" +
+                   juce::File::descriptionOfSizeInBytes (maxStateFileBytes) + ")";
+        case Verdict::notUtf8:
+            return "it is not well-formed UTF-8 text, which a saved state document is";
+        case Verdict::nestsTooDeeply:
+            return "its elements nest more than " + juce::String (StateDocumentLimits::maxNestingDepth) +
+                   " levels deep, far more than a saved state document does";
+        case Verdict::instructionAfterTheRoot:
+            return "it holds a processing instruction (<?...?>) after the root element starts, which a "
+                   "saved state document never does";
+        case Verdict::declaration:
+            return "it declares a document type or an entity (<!...>), which a saved state document "
+                   "never does";
+        case Verdict::acceptable:
+            break;
+    }
+    return {};
+}
+} // namespace
 
 std::unique_ptr<NorrowAudioProcessor> createProcessor (int numChannels)
 {
@@ -31,19 +63,19 @@ juce::MemoryBlock readStateFile (NorrowAudioProcessor& processor, const juce::Fi
         throw ToolError::file (where + "it is a folder");
     if (!OutputPaths::isRegularFile (file))
         throw ToolError::file (where + "it is not a regular file");
+    // Before loading it: a file of gigabytes is not read only to be refused.
     if (file.getSize() > maxStateFileBytes)
-        throw ToolError::file (where + "it is " + juce::File::descriptionOfSizeInBytes (file.getSize()) +
-                               ", more than a saved state document can be (" +
-                               juce::File::descriptionOfSizeInBytes (maxStateFileBytes) + ")");
+        throw ToolError::file (where +
+                               describeRefusal (StateDocumentLimits::Verdict::tooLarge, file.getSize()));
 
     juce::MemoryBlock document;
     if (!file.loadFileAsData (document))
         throw ToolError::file (where + "it cannot be read");
-    if (StateDocumentLimits::nestsTooDeeply (static_cast<const char*> (document.getData()),
-                                             document.getSize()))
-        throw ToolError::file (where + "its elements nest more than " +
-                               juce::String (StateDocumentLimits::maxNestingDepth) +
-                               " levels deep, far more than a saved state document does");
+    if (const auto verdict =
+            StateDocumentLimits::check (static_cast<const char*> (document.getData()), document.getSize());
+        verdict != StateDocumentLimits::Verdict::acceptable)
+        throw ToolError::file (where +
+                               describeRefusal (verdict, static_cast<juce::int64> (document.getSize())));
 
     // The processor itself quietly falls back to defaults on a bad document; a user asking for
     // one by name wants to hear that it is not what they think.

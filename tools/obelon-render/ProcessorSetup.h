@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "PluginProcessor.h"
@@ -14,8 +15,9 @@ inline constexpr juce::int64 maxStateFileBytes = StateDocumentLimits::maxBytes;
 
 // Reads a saved state document, as a host keeps it with a session, and checks that it is one
 // before anything parses it for real. Throws ToolError (file) for a missing or unreadable file,
-// anything but a regular file, a file above maxStateFileBytes, and one that is not this
-// plug-in's state document.
+// anything but a regular file, a document StateDocumentLimits refuses (the message names the rule
+// it breaks: the plug-in itself passes every document through the same check), and one that is
+// not this plug-in's state document.
 juce::MemoryBlock readStateFile (NorrowAudioProcessor& processor, const juce::File& file);
 
 // Appends the processor's state document to `file` (a new, empty one). Throws ToolError (file).

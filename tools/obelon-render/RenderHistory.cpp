@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "RenderHistory.h"
 
 namespace
@@ -49,4 +50,10 @@ void RenderHistory::addOutput (const juce::AudioBuffer<float>& output, int start
     block.outputPeak = levels.peak;
     block.outputMeanSquare = levels.meanSquare;
     block.gainReductionDb = gainReductionDb;
+}
+
+void RenderHistory::setShortTermLoudness (std::vector<float> input, std::vector<float> output)
+{
+    inputShortTerm = std::move (input);
+    outputShortTerm = std::move (output);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -6,7 +7,7 @@
 
 // The levels of every processed block, in order, for the picture of a render: peak and mean
 // square of the input and the output over all channels, and the gain reduction the processor's
-// meter published for the block.
+// meter published for the block; and the short-term loudness of both over time.
 class RenderHistory
 {
 public:
@@ -28,6 +29,14 @@ public:
 
     const std::vector<Block>& getBlocks() const noexcept { return blocks; }
 
+    // The short-term loudness of the input and the output, in LUFS, every
+    // LoudnessMeter::historyIntervalSeconds.
+    void setShortTermLoudness (std::vector<float> input, std::vector<float> output);
+    const std::vector<float>& getInputShortTermLufs() const noexcept { return inputShortTerm; }
+    const std::vector<float>& getOutputShortTermLufs() const noexcept { return outputShortTerm; }
+
 private:
     std::vector<Block> blocks;
+    std::vector<float> inputShortTerm;
+    std::vector<float> outputShortTerm;
 };

@@ -1,15 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "RenderPlot.h"
 
 #include "JuceCompat.h"
+#include "ParameterUnits.h"
 #include "PlotColours.h"
 #include "PlotLayout.h"
 #include "RubyCompressor.h"
 #include "ToolError.h"
 
 #include <cmath>
-#include <map>
 #include <mutex>
 #include <optional>
+#include <tuple>
 
 namespace
 {
@@ -26,12 +28,14 @@ constexpr float kMargin = 20.0f;
 constexpr float kTickLength = 5.0f;
 constexpr float kLevelGridStepDb = 12.0f;
 constexpr float kCurveGridStepDb = 12.0f;
+constexpr float kLoudnessGridStepLu = 12.0f;
+
+// The right column below the curve, from the curve's lower edge: its axis and legend, then the
+// loudness figures, then how to read the picture.
+constexpr float kLoudnessTableTop = 130.0f;
+constexpr float kExplanationTop = 255.0f;
 constexpr int kTargetTimeTicks = 8;
 constexpr double kMinutesFromSeconds = 120.0; // longer renders label time as m:ss
-
-// The host shows the values without units; the picture must make sense on its own.
-const std::map<juce::String, juce::String> kUnits{
-    {"threshold", " dB"}, {"ratio", ":1"}, {"attack", " ms"}, {"release", " ms"}, {"makeup", " dB"}};
 
 juce::Font font (float height, bool bold = false)
 {
@@ -265,6 +269,59 @@ void drawGainReduction (juce::Graphics& g, const std::vector<Column>& columns, d
     drawFrame (g, area);
 }
 
+// The short-term loudness of the input and the output over time, with each one's integrated
+// loudness dashed across.
+void drawLoudness (juce::Graphics& g, const RenderHistory& history, const RenderPlot::Details& details,
+                   double totalSeconds)
+{
+    const auto& area = PlotLayout::loudnessArea;
+    drawText (
+        g, "Short-term loudness over time (EBU R128, the last 3 s), input and output",
+        {area.getX(), area.getY() - 2.0f * kPanelTitleHeight - 6.0f, area.getWidth(), kPanelTitleHeight},
+        juce::Justification::centredLeft, kPanelTitleHeight, Colours::text, true);
+    drawLegend (g, {area.getX(), area.getY() - kPanelTitleHeight - 2.0f},
+                {{Colours::inputRms, "input"},
+                 {Colours::outputRms, "output"},
+                 {Colours::quietText, "dashes: integrated loudness"}});
+
+    drawValueAxis (g, area, PlotLayout::loudnessBottomLufs, PlotLayout::loudnessTopLufs, kLoudnessGridStepLu,
+                   PlotLayout::loudnessToY, "Loudness (LUFS)");
+    drawTimeAxis (g, area, totalSeconds);
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area.toNearestInt());
+    const float dashes[] = {6.0f, 4.0f};
+    const auto drawStream =
+        [&] (const std::vector<float>& shortTerm, double integratedLufs, juce::Colour colour)
+    {
+        if (std::isfinite (integratedLufs))
+        {
+            const auto y = PlotLayout::loudnessToY (static_cast<float> (integratedLufs));
+            g.setColour (colour.withAlpha (kFillAlpha * 2.0f));
+            g.drawDashedLine ({area.getX(), y, area.getRight(), y}, dashes, 2, 1.5f);
+        }
+        if (shortTerm.empty())
+            return;
+
+        juce::Path path;
+        for (size_t point = 0; point < shortTerm.size(); ++point)
+        {
+            const auto seconds = static_cast<double> (point + 1) * LoudnessMeter::historyIntervalSeconds;
+            const juce::Point<float> at{PlotLayout::timeToX (area, seconds, totalSeconds),
+                                        PlotLayout::loudnessToY (shortTerm[point])};
+            if (point == 0)
+                path.startNewSubPath (at);
+            else
+                path.lineTo (at);
+        }
+        g.setColour (colour);
+        g.strokePath (path, juce::PathStrokeType (kTraceThickness));
+    };
+    drawStream (history.getInputShortTermLufs(), details.inputLoudness.integratedLufs, Colours::inputRms);
+    drawStream (history.getOutputShortTermLufs(), details.outputLoudness.integratedLufs, Colours::outputRms);
+    drawFrame (g, area);
+}
+
 // The part of the curve between no reduction and the full ratio: the soft knee, in dB of overshoot.
 juce::Range<float> kneeOf (const RenderPlot::CurveSettings& curve)
 {
@@ -373,22 +430,66 @@ void drawCurveLegend (juce::Graphics& g, const RenderPlot::CurveSettings& curve)
               Colours::quietText);
 }
 
+// The loudness figures as the summary gives them, in and out side by side.
+void drawLoudnessTable (juce::Graphics& g, const RenderPlot::Details& details)
+{
+    const auto& curve = PlotLayout::curveArea;
+    const auto left = curve.getX() - 60.0f;
+    auto top = curve.getBottom() + kLoudnessTableTop;
+    drawText (g, "Loudness (EBU R128)", {left, top, curve.getWidth() + 60.0f, kPanelTitleHeight},
+              juce::Justification::centredLeft, kPanelTitleHeight, Colours::text, true);
+
+    constexpr float labelWidth = 110.0f;
+    constexpr float valueWidth = 70.0f;
+    const auto cell = [&] (int column, float y)
+    {
+        return juce::Rectangle<float> (left + labelWidth + valueWidth * static_cast<float> (column), y,
+                                       valueWidth, kLabelHeight);
+    };
+    const auto rowHeight = kLabelHeight + 6.0f;
+
+    top += kPanelTitleHeight + 8.0f;
+    drawText (g, "input", cell (0, top), juce::Justification::centredRight, kLabelHeight, Colours::inputRms,
+              true);
+    drawText (g, "output", cell (1, top), juce::Justification::centredRight, kLabelHeight, Colours::outputRms,
+              true);
+
+    const auto number = [] (double value)
+    { return std::isfinite (value) ? juce::String (value, 1) : juce::String ("-inf"); };
+    const std::tuple<const char*, double, double, const char*> rows[] = {
+        {"Integrated", details.inputLoudness.integratedLufs, details.outputLoudness.integratedLufs, "LUFS"},
+        {"Range", details.inputLoudness.rangeLu, details.outputLoudness.rangeLu, "LU"},
+        {"True peak", details.inputLoudness.truePeakDbtp, details.outputLoudness.truePeakDbtp, "dBTP"}};
+    for (const auto& [label, in, out, unit] : rows)
+    {
+        top += rowHeight;
+        drawText (g, label, {left, top, labelWidth, kLabelHeight}, juce::Justification::centredLeft,
+                  kLabelHeight, Colours::text);
+        drawText (g, number (in), cell (0, top), juce::Justification::centredRight, kLabelHeight,
+                  Colours::text);
+        drawText (g, number (out), cell (1, top), juce::Justification::centredRight, kLabelHeight,
+                  Colours::text);
+        drawText (g, unit, cell (2, top).translated (8.0f, 0.0f), juce::Justification::centredLeft,
+                  kLabelHeight, Colours::quietText);
+    }
+}
+
 void drawExplanation (juce::Graphics& g)
 {
     const auto& curve = PlotLayout::curveArea;
-    constexpr float top = 130.0f; // below the curve's axis and its legend
-    const auto area =
-        juce::Rectangle<float> (curve.getX() - 60.0f, curve.getBottom() + top, curve.getWidth() + 60.0f,
-                                PlotLayout::gainReductionArea.getBottom() + 30.0f - curve.getBottom() - top);
+    const auto top = curve.getBottom() + kExplanationTop;
+    const auto area = juce::Rectangle<float> (curve.getX() - 60.0f, top, curve.getWidth() + 60.0f,
+                                              PlotLayout::gainReductionArea.getBottom() + 35.0f - top);
     const juce::String text =
         "How to read this picture\n\n"
-        "Left, top: how loud the file is over time, before (blue) and after (orange, red) the compressor. "
-        "Peak is the loudest sample, RMS the average loudness; 0 dBFS is full scale.\n\n"
-        "Left, bottom: by how much the compressor turned the level down at each moment; deeper means more "
-        "compression, 0 dB means none.\n\n"
+        "Left, top: the level over time, before (blue) and after (orange, red) the compressor. Peak is the "
+        "loudest sample, RMS the average; 0 dBFS is full scale.\n\n"
+        "Left, middle: the loudness of the last 3 s as a listener hears it, before and after; the dashes "
+        "are each file's integrated loudness, the figure loudness targets name.\n\n"
+        "Left, bottom: by how much the compressor turned the level down; 0 dB means not at all.\n\n"
         "Right: what the compressor does to a steady level. Below the threshold the output follows the "
         "input (1:1); above it, every 'ratio' dB more in gives 1 dB more out. The tube stage, mix and "
-        "makeup gain come after this curve.";
+        "makeup come after this curve.";
     g.setColour (Colours::quietText);
     g.setFont (font (kLabelHeight));
     g.drawFittedText (text, area.toNearestInt(), juce::Justification::topLeft, 30, 1.0f);
@@ -415,11 +516,8 @@ juce::String RenderPlot::describeSettings (juce::AudioProcessor& processor)
     juce::StringArray values;
     for (auto* parameter : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-        {
-            const auto unit = kUnits.find (ranged->getParameterID());
-            values.add (ranged->getName (64).toLowerCase() + " " + ranged->getCurrentValueAsText() +
-                        (unit != kUnits.end() ? unit->second : juce::String()));
-        }
+            values.add (ranged->getName (64).toLowerCase() + " " +
+                        ParameterUnits::withUnit (ranged->getParameterID(), ranged->getCurrentValueAsText()));
     return values.joinIntoString (", ");
 }
 
@@ -466,10 +564,12 @@ juce::Image RenderPlot::draw (const Details& details, const RenderHistory& histo
     const auto levelColumns = reduceToColumns (history, PlotLayout::levelsArea);
     const auto reductionColumns = reduceToColumns (history, PlotLayout::gainReductionArea);
     drawLevels (g, levelColumns, totalSeconds);
+    drawLoudness (g, history, details, totalSeconds);
     drawGainReduction (g, reductionColumns, totalSeconds, gainReductionRangeDb (history), details.blockSize);
     drawCurve (g, details.curve);
     drawCurveLegend (g, details.curve);
     drawExplanation (g);
+    drawLoudnessTable (g, details);
     return image;
 }
 

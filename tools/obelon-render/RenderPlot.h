@@ -1,13 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "LoudnessMeter.h"
 #include "RenderHistory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_graphics/juce_graphics.h>
 
 // The picture of a render (PlotLayout::width x PlotLayout::height, PNG): the input and output
-// levels over time, the gain reduction as the meter reads it, the static curve of the settings,
-// and a title with the file, the mode and the settings.
+// levels and short-term loudness over time, the gain reduction as the meter reads it, the static
+// curve of the settings, the loudness figures, and a title with the file, the mode and the
+// settings.
 namespace RenderPlot
 {
 struct CurveSettings
@@ -24,6 +27,8 @@ struct Details
     CurveSettings curve;
     double sampleRate = 0.0;
     int blockSize = 0;
+    Loudness inputLoudness;
+    Loudness outputLoudness;
 };
 
 // The threshold and ratio the processor's parameters hold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShortReadCounter.h"
 
 ShortReadCounter::ShortReadCounter (std::unique_ptr<juce::InputStream> source)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -17,8 +18,9 @@ inline constexpr int interrupted = 130; // 128 + SIGINT, as shells report it
 class ToolError final : public std::runtime_error
 {
 public:
-    ToolError (const juce::String& message, int code)
-        : std::runtime_error (message.toStdString())
+    ToolError (const juce::String& text, int code)
+        : std::runtime_error (text.toStdString())
+        , message (text)
         , exitCode (code)
     {
     }
@@ -27,5 +29,8 @@ public:
     static ToolError file (const juce::String& message) { return {message, ExitCodes::fileProblem}; }
     static ToolError interrupted() { return {"interrupted; nothing was written", ExitCodes::interrupted}; }
 
+    // What to print: what() holds the same text as UTF-8 bytes, which juce::String's plain
+    // constructor would read as Latin-1.
+    const juce::String message;
     const int exitCode;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "WavChunks.h"
 
 #include "Utf8Text.h"
@@ -29,16 +30,24 @@ bool isUtf8 (const juce::MemoryBlock& text)
 {
     return Utf8Text::isWellFormed (static_cast<const char*> (text.getData()), text.getSize());
 }
+
+// What the audio needs; JUCE's reader reads everything else as metadata.
+bool carriesAudio (int type)
+{
+    return type == chunkName ("fmt ") || type == chunkName ("data") || type == chunkName ("ds64");
+}
 } // namespace
 
-juce::String WavChunks::findDamagedChunk (juce::InputStream& input)
+ChunkInspection WavChunks::inspect (juce::InputStream& input)
 {
+    ChunkInspection found;
     const auto riff = input.readInt();
     if (riff != chunkName ("RIFF") && riff != chunkName ("RF64"))
-        return {};
+        return found;
     input.readInt();
     if (input.readInt() != chunkName ("WAVE"))
-        return {};
+        return found;
+    found.recognised = true;
 
     // The same walk as JUCE's reader: each chunk's type and length, padded to an even length.
     juce::int64 dataLength = -1;
@@ -50,9 +59,17 @@ juce::String WavChunks::findDamagedChunk (juce::InputStream& input)
         const auto name = printableName (type);
 
         if (type != chunkName ("data") && start + length > input.getTotalLength())
-            return "its " + name + " chunk runs " +
-                   juce::File::descriptionOfSizeInBytes (start + length - input.getTotalLength()) +
-                   " past the end of the file";
+        {
+            found.damage = "its " + name + " chunk runs " +
+                           juce::File::descriptionOfSizeInBytes (start + length - input.getTotalLength()) +
+                           " past the end of the file";
+            return found;
+        }
+
+        // JUCE's reader stops at an unknown chunk that holds nothing, so an empty one stays as it is;
+        // it carries no text either.
+        if (!carriesAudio (type) && length > 0)
+            found.hiddenIds.push_back (start - 8);
 
         if (type == chunkName ("ds64"))
         {
@@ -66,11 +83,14 @@ juce::String WavChunks::findDamagedChunk (juce::InputStream& input)
             juce::MemoryBlock text;
             input.readIntoMemoryBlock (text, static_cast<ssize_t> (length));
             if (!isUtf8 (text))
-                return "its " + name + " chunk is not UTF-8 text";
+            {
+                found.damage = "its " + name + " chunk is not UTF-8 text";
+                return found;
+            }
         }
 
         if (!input.setPosition (start + length + (length & 1)))
             break;
     }
-    return {};
+    return found;
 }

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Lv2Metadata.h"
+#include "Lv2Presets.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace
+{
+const juce::String kUri{"https://example.com/plugins/thing"};
+
+// The parts of dsp.ttl and manifest.ttl that the corrections touch, as JUCE 7 and 8 write them.
+const juce::String kDsp = "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n\n"
+                          "plug:input_group_1\n\ta pg:InputGroup ;\n\tlv2:symbol \"input_group_1\" .\n\n"
+                          "<" +
+                          kUri +
+                          ">\n"
+                          "\tui:ui <" +
+                          kUri +
+                          ":UI> ;\n"
+                          "\ta lv2:Plugin ;\n"
+                          "\tdoap:name \"Thing\" ;\n"
+                          "\tdoap:maintainer [\n"
+                          "\t\ta foaf:Person ;\n"
+                          "\t\tfoaf:name \"Maker\" ;\n"
+                          "\t\tfoaf:mbox <support@example.com> ;\n"
+                          "\t] .\n";
+
+const juce::String kManifest = "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
+                               "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n\n"
+                               "<" +
+                               kUri +
+                               ">\n\ta lv2:Plugin ;\n\trdfs:seeAlso <dsp.ttl> .\n\n"
+                               "<" +
+                               kUri +
+                               ":UI>\n\ta ui:X11UI ;\n\trdfs:seeAlso <ui.ttl> .\n\n\n"
+                               "<" +
+                               kUri +
+                               ":preset1>\n\ta pset:Preset ;\n"
+                               "\tlv2:appliesTo <" +
+                               kUri +
+                               "> ;\n\trdfs:label \"\" ;\n"
+                               "\tstate:state [ <" +
+                               kUri +
+                               ":Program> \"0\"^^xsd:int ; ] .\n\n"
+                               "<" +
+                               kUri +
+                               ":preset2>\n\ta pset:Preset ;\n"
+                               "\tlv2:appliesTo <" +
+                               kUri +
+                               "> ;\n\trdfs:label \"Named\" ;\n"
+                               "\tstate:state [ <" +
+                               kUri + ":Program> \"1\"^^xsd:int ; ] .\n\n";
+
+TEST (Lv2Metadata, ThePlugInIsACompressorWithAMailtoMaintainer)
+{
+    const auto amended = Lv2Metadata::amendDsp (kDsp, kUri);
+    EXPECT_TRUE (amended.contains ("<" + kUri + ">\n\tui:ui <" + kUri +
+                                   ":UI> ;\n\ta lv2:Plugin , lv2:CompressorPlugin ;\n"));
+    EXPECT_FALSE (amended.contains ("\ta lv2:Plugin ;"));
+    EXPECT_TRUE (amended.contains ("foaf:mbox <mailto:support@example.com> ;"));
+    EXPECT_EQ (amended.replace (" , lv2:CompressorPlugin", "").replace ("mailto:", ""), kDsp)
+        << "nothing else changes";
+}
+
+TEST (Lv2Metadata, DspTextThatIsNotJucesStopsTheBuild)
+{
+    const std::pair<const char*, juce::String> cases[]{
+        {"another plug-in's URI", kDsp.replace (kUri + ">\n", kUri + "-other>\n")},
+        {"no class", kDsp.replace ("\ta lv2:Plugin ;\n", "")},
+        {"already a compressor", Lv2Metadata::amendDsp (kDsp, kUri)},
+        {"no mailbox", kDsp.replace ("\t\tfoaf:mbox <support@example.com> ;\n", "")},
+        {"two mailboxes", kDsp + "[ foaf:mbox <other@example.com> ] .\n"},
+    };
+    for (const auto& [name, text] : cases)
+        EXPECT_THROW (Lv2Metadata::amendDsp (text, kUri), std::runtime_error) << name;
+}
+
+TEST (Lv2Metadata, TheManifestLosesTheNamelessProgramAndListsThePresets)
+{
+    const auto amended = Lv2Metadata::amendManifest (kManifest, kUri, "<urn:preset>\n\ta pset:Preset .\n");
+    EXPECT_FALSE (amended.contains (":preset1>")) << amended;
+    EXPECT_FALSE (amended.contains ("rdfs:label \"\""));
+    EXPECT_TRUE (amended.contains ("<" + kUri + ":preset2>\n")) << "a named program stays";
+    EXPECT_TRUE (amended.contains ("<" + kUri + ">\n\ta lv2:Plugin ;\n\trdfs:seeAlso <dsp.ttl> .\n\n<" +
+                                   kUri + ":UI>\n"));
+    EXPECT_TRUE (amended.endsWith (".\n\n<urn:preset>\n\ta pset:Preset .\n"));
+    EXPECT_THROW (Lv2Metadata::amendManifest ("<urn:x> a lv2:Plugin .\n", kUri, {}), std::runtime_error);
+}
+
+TEST (Lv2Presets, EachPresetCarriesItsDocumentInJucesStateFormat)
+{
+    const std::string document = "<PARAMETERS currentOsMode=\"0\" uiScale=\"1.0\"/>";
+    const std::vector<FactoryPresets::Preset> presets{{"Drum Bus", document},
+                                                      {"Say \"Hi\"", "<PARAMETERS/>"}};
+
+    EXPECT_EQ (Lv2Presets::presetUri (kUri, "Drum Bus"), kUri + ":preset-drum-bus");
+
+    const auto manifest = Lv2Presets::manifestEntries (kUri, presets);
+    EXPECT_TRUE (manifest.contains ("<" + kUri + ":preset-drum-bus>\n\ta pset:Preset ;\n\tlv2:appliesTo <" +
+                                    kUri +
+                                    "> ;\n\trdfs:label \"Drum Bus\" ;\n\trdfs:seeAlso <presets.ttl> .\n"));
+    EXPECT_TRUE (manifest.contains ("rdfs:label \"Say \\\"Hi\\\"\" ;"));
+
+    const auto ttl = Lv2Presets::presetsTtl (kUri, presets);
+    const auto key = "\t\t<" + kUri + ":StateString> \"";
+    const auto start = ttl.indexOf (key) + key.length();
+    ASSERT_GT (start, key.length());
+    juce::MemoryBlock decoded;
+    ASSERT_TRUE (decoded.fromBase64Encoding (ttl.substring (start, ttl.indexOf (start, "\""))));
+    EXPECT_EQ (decoded.toString(), juce::String (document));
+}
+} // namespace

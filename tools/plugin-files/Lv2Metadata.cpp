@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Lv2Metadata.h"
+
+#include <stdexcept>
+
+namespace Lv2Metadata
+{
+namespace
+{
+const juce::String kPlainClass{"\ta lv2:Plugin ;\n"};
+const juce::String kCompressorClass{"\ta lv2:Plugin , lv2:CompressorPlugin ;\n"};
+const juce::String kMailbox{"foaf:mbox <"};
+const juce::String kMailto{"mailto:"};
+const juce::String kNamelessLabel{"\trdfs:label \"\" ;\n"};
+
+[[noreturn]] void notAsJuceWritesIt (const juce::String& file, const juce::String& what)
+{
+    throw std::runtime_error ((file + " is not as JUCE writes it: " + what).toStdString());
+}
+
+// Turtle statements as JUCE writes them: one subject each, separated by an empty line.
+juce::StringArray statementsOf (const juce::String& ttl)
+{
+    juce::StringArray statements;
+    for (const auto& statement : juce::StringArray::fromTokens (ttl.replace ("\n\n", "\x01"), "\x01", ""))
+        if (statement.trim().isNotEmpty())
+            statements.add (statement.trimEnd() + "\n");
+    return statements;
+}
+} // namespace
+
+juce::String amendDsp (const juce::String& dspTtl, const juce::String& pluginUri)
+{
+    const auto subject = dspTtl.indexOf ("\n<" + pluginUri + ">\n");
+    if (subject < 0)
+        notAsJuceWritesIt ("dsp.ttl", "no statement about <" + pluginUri + ">");
+    const auto plainClass = dspTtl.indexOf (subject, kPlainClass);
+    if (plainClass < 0 || dspTtl.indexOf (plainClass + 1, kPlainClass) >= 0)
+        notAsJuceWritesIt ("dsp.ttl", "the plug-in's class is not a single 'a lv2:Plugin'");
+
+    auto amended = dspTtl.replaceSection (plainClass, kPlainClass.length(), kCompressorClass);
+
+    const auto mailbox = amended.indexOf (kMailbox);
+    if (mailbox < 0 || amended.indexOf (mailbox + 1, kMailbox) >= 0)
+        notAsJuceWritesIt ("dsp.ttl", "not a single foaf:mbox");
+    const auto address = mailbox + kMailbox.length();
+    if (!amended.substring (address).startsWith (kMailto))
+        amended = amended.replaceSection (address, 0, kMailto);
+    return amended;
+}
+
+juce::String amendManifest (const juce::String& manifestTtl, const juce::String& pluginUri,
+                            const juce::String& presetEntries)
+{
+    const auto statements = statementsOf (manifestTtl);
+    if (!statements[0].startsWith ("@prefix") ||
+        !statements.joinIntoString ({}).contains ("<" + pluginUri + ">\n"))
+        notAsJuceWritesIt ("manifest.ttl", "no prefixes, or no statement about <" + pluginUri + ">");
+
+    juce::StringArray kept;
+    for (const auto& statement : statements)
+        if (!(statement.contains ("\ta pset:Preset ;\n") && statement.contains (kNamelessLabel)))
+            kept.add (statement);
+    return kept.joinIntoString ("\n") + (presetEntries.isEmpty() ? "" : "\n" + presetEntries);
+}
+} // namespace Lv2Metadata
