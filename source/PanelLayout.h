@@ -36,6 +36,30 @@ inline constexpr int labelHeight = 18;
 inline constexpr int needleX = 445;
 inline constexpr int needleY = 80;
 
+// The children's component IDs: what finds a control in the window, whatever its place among the
+// children.
+namespace Ids
+{
+inline constexpr const char* switchOn = "switchOn";
+inline constexpr const char* switchOff = "switchOff";
+inline constexpr const char* powerLamp = "powerLamp";
+inline constexpr const char* meterFrame = "meterFrame";
+inline constexpr const char* thresholdKnob = "thresholdKnob";
+inline constexpr const char* thresholdLabel = "thresholdLabel";
+inline constexpr const char* ratioKnob = "ratioKnob";
+inline constexpr const char* ratioLabel = "ratioLabel";
+inline constexpr const char* makeupKnob = "makeupKnob";
+inline constexpr const char* makeupLabel = "makeupLabel";
+inline constexpr const char* mixKnob = "mixKnob";
+inline constexpr const char* mixLabel = "mixLabel";
+inline constexpr const char* bypassSwitch = "bypassSwitch";
+inline constexpr const char* normalLamp = "normalLamp";
+inline constexpr const char* hdLamp = "hdLamp";
+inline constexpr const char* hyperLamp = "hyperLamp";
+inline constexpr const char* sizeButton = "sizeButton";
+inline constexpr const char* aboutButton = "aboutButton";
+} // namespace Ids
+
 // Two ways of scaling a panel value: most controls truncate, the image views round half to even.
 inline int truncated (float value, float scale) noexcept
 {

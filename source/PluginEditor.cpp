@@ -10,12 +10,6 @@
 
 namespace
 {
-constexpr int kTimerIntervalMs = 33;
-constexpr float kNeedleDecay = 0.9f;
-constexpr float kNeedleInputWeight = 0.20000005f; // 2 x (1 - 0.9) in single precision
-constexpr float kNeedleRestAngle = 0.43633232f;   // +25 degrees: the printed 0
-constexpr float kNeedleSweep = 1.0821041f;        // 62 degrees towards the left
-constexpr float kNeedleFullScale = 20.0f;
 constexpr float kNeedleDrawScale = 0.5f; // the needle artwork is drawn at twice the panel units
 
 constexpr int kModeRadioGroup = 987;
@@ -75,7 +69,7 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     for (auto* button : {&normalButton, &hdButton, &hyperButton, &bypassButton})
         button->setButtonText ({});
 
-    needleImage = decode (needle);
+    needleImage = decode (EmbeddedImages::needle);
 
     setupKnob (thresholdSlider, thresholdAttachment, "Threshold", ParameterDefinitions::threshold.id,
                thresholdLabel);
@@ -122,7 +116,35 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     aboutButton.onClick = [this] { showAboutBox(); };
 
     showModeOnButtons (processorRef.currentOsMode.load());
-    startTimer (kTimerIntervalMs);
+    nameChildren();
+    startTimer (needle.frameIntervalMs());
+}
+
+void NorrowAudioProcessorEditor::nameChildren()
+{
+    namespace Ids = PanelLayout::Ids;
+    const std::pair<juce::Component*, const char*> children[] = {
+        {&switchOnView, Ids::switchOn},
+        {&switchOffView, Ids::switchOff},
+        {&powerLampView, Ids::powerLamp},
+        {&meterFrameView, Ids::meterFrame},
+        {&thresholdSlider, Ids::thresholdKnob},
+        {&thresholdLabel, Ids::thresholdLabel},
+        {&ratioSlider, Ids::ratioKnob},
+        {&ratioLabel, Ids::ratioLabel},
+        {&makeupSlider, Ids::makeupKnob},
+        {&makeupLabel, Ids::makeupLabel},
+        {&mixSlider, Ids::mixKnob},
+        {&mixLabel, Ids::mixLabel},
+        {&bypassButton, Ids::bypassSwitch},
+        {&normalButton, Ids::normalLamp},
+        {&hdButton, Ids::hdLamp},
+        {&hyperButton, Ids::hyperLamp},
+        {&sizeButton, Ids::sizeButton},
+        {&aboutButton, Ids::aboutButton},
+    };
+    for (const auto& [child, id] : children)
+        child->setComponentID (id);
 }
 
 NorrowAudioProcessorEditor::~NorrowAudioProcessorEditor()
@@ -262,23 +284,40 @@ void NorrowAudioProcessorEditor::updateMeterFrameView()
 
 void NorrowAudioProcessorEditor::timerCallback()
 {
-    const auto meter = processorRef.meterGainReductionDb.load();
-    needleValue = needleValue * kNeedleDecay + std::abs (meter) * kNeedleInputWeight;
+    showFrame();
+}
+
+void NorrowAudioProcessorEditor::displayRefreshed()
+{
+    // While the needle moves, the timer paces the frames. A resting needle's frame costs a few loads
+    // and comparisons, so one on every refresh shows the meter's first movement on the next refresh.
+    // The refreshes wake nothing of their own: JUCE delivers them to every window whether anyone
+    // listens or not (on Linux from a timer at the display's rate, 100 Hz when it reports none).
+    if (needle.isResting())
+        showFrame();
+}
+
+void NorrowAudioProcessorEditor::showFrame()
+{
     followProcessorSettings();
 
     // The host may switch bypass at any time; the switch pictures follow it here rather than in
-    // paint, which now runs only where the needle moves.
+    // paint, which runs only where the needle moves.
     updateSwitchViews (ParameterDefinitions::isOn (bypassValue.load()));
 
     // Only the needle moves on its own: repaint where it was drawn and where it goes, and nothing
-    // while it rests. A needle that has decayed to the rest angle stops costing anything.
-    const auto angle = needleAngle (needleValue);
+    // while it rests.
+    needle.advance (processorRef.meterGainReductionDb.load());
+    const auto angle = needle.getAngle();
     needleRepaintArea = {};
     if (!juce_compat::exactlyEqual (angle, paintedNeedleAngle))
     {
         needleRepaintArea = needleBounds (paintedNeedleAngle).getUnion (needleBounds (angle));
         repaint (needleRepaintArea);
     }
+
+    if (getTimerInterval() != needle.frameIntervalMs())
+        startTimer (needle.frameIntervalMs());
 }
 
 // A host may restore a state while the window is open: the lamps and the size follow it.
@@ -289,14 +328,6 @@ void NorrowAudioProcessorEditor::followProcessorSettings()
     const auto scale = static_cast<float> (processorRef.uiScale.load());
     if (!juce_compat::exactlyEqual (scale, uiScale))
         showScale (scale);
-}
-
-float NorrowAudioProcessorEditor::needleAngle (float value) noexcept
-{
-    if (value < 0.0f)
-        return kNeedleRestAngle;
-
-    return (juce::jmin (value, kNeedleFullScale) * -kNeedleSweep) / kNeedleFullScale + kNeedleRestAngle;
 }
 
 void NorrowAudioProcessorEditor::paint (juce::Graphics& g)
@@ -354,7 +385,7 @@ juce::Rectangle<int> NorrowAudioProcessorEditor::needleBounds (float angle) cons
 
 void NorrowAudioProcessorEditor::drawNeedle (juce::Graphics& g)
 {
-    paintedNeedleAngle = needleAngle (needleValue);
+    paintedNeedleAngle = needle.getAngle();
     if (!needleImage.isValid())
         return;
 

@@ -4,6 +4,7 @@
 #include "ButtonStyles.h"
 #include "CustomLookAndFeel.h"
 #include "MenuStyles.h"
+#include "MeterNeedle.h"
 #include "PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -23,9 +24,6 @@ public:
     // The size button's text for a window scale: "1.25x" for the menu's values, else two decimals.
     static juce::String scaleLabel (float scale);
 
-    // Needle angle in radians (clockwise from vertical) for a smoothed meter value.
-    static float needleAngle (float value) noexcept;
-
     // The size menu's result: item 1 to 5, or 0 and below when it was dismissed.
     void applySizeChoice (int itemId);
 
@@ -33,18 +31,26 @@ public:
     juce::PopupMenu createSizeMenu();
     int sizeMenuMinimumWidth();
 
-    float getNeedleValue() const noexcept { return needleValue; }
+    float getNeedleValue() const noexcept { return needle.getValue(); }
 
-    // What the last timer tick asked to repaint: empty while the needle rests.
+    // What the last frame asked to repaint: empty while the needle rests.
     juce::Rectangle<int> getNeedleRepaintArea() const noexcept { return needleRepaintArea; }
+
+    // The interval of the meter timer: MeterNeedle's, for a moving or a resting needle.
+    int getMeterTimerIntervalMs() const noexcept { return getTimerInterval(); }
 
     // The area the needle covers at an angle, its antialiased edge included.
     juce::Rectangle<int> needleBounds (float angle) const noexcept;
     float getScale() const noexcept { return uiScale; }
 
+    // A frame of the meter (the needle, the lamps, the size and the switch following the processor),
+    // on the timer; and on every refresh of the display the window is shown on, where one is taken
+    // while the needle rests.
     void timerCallback() override;
+    void displayRefreshed();
 
 private:
+    void nameChildren();
     void setupLabel (juce::Label& label, const juce::String& text);
     void setupKnob (juce::Slider& slider,
                     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
@@ -59,6 +65,7 @@ private:
     void showAboutBox();
     void setSizeForScale();
     void drawBackground (juce::Graphics& g);
+    void showFrame();
     void updateMeterFrameView();
     void drawNeedle (juce::Graphics& g);
     juce::Rectangle<int> needleRectangle() const noexcept;
@@ -78,8 +85,8 @@ private:
     juce::Image needleImage;
     int needleX = 0;
     int needleY = 0;
-    float needleValue = 0.0f;
-    float paintedNeedleAngle = needleAngle (0.0f);
+    MeterNeedle needle;
+    float paintedNeedleAngle = MeterNeedle::angleFor (0.0f);
     juce::Rectangle<int> needleRepaintArea;
     float uiScale = 1.0f;
 
@@ -107,6 +114,9 @@ private:
 
     // Closed with the editor: its code may be unloaded with the plug-in right after.
     std::unique_ptr<juce::DialogWindow> aboutWindow;
+
+    // Last, so that it goes first: its callback uses the members above.
+    juce::VBlankAttachment displayRefresh{this, [this] { displayRefreshed(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NorrowAudioProcessorEditor)
 };

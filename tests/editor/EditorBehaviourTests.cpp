@@ -13,9 +13,6 @@ using namespace editor_testing;
 
 namespace
 {
-constexpr int kThreshold = 4, kRatio = 6, kMakeup = 8, kMix = 10, kBypass = 12, kNormal = 13, kHd = 14,
-              kHyper = 15, kSize = 16, kAbout = 17;
-
 float parameterValue (NorrowAudioProcessor& p, const char* id)
 {
     return p.parameters.getRawParameterValue (id)->load();
@@ -50,13 +47,12 @@ TEST (Needle, SmoothsTowardsTwiceTheMeterAndDecays)
 TEST (Needle, AngleRunsFromPlusTwentyFiveToMinusThirtySevenDegrees)
 {
     const auto degrees = [] (float v)
-    { return NorrowAudioProcessorEditor::needleAngle (v) * 180.0f / juce::MathConstants<float>::pi; };
+    { return MeterNeedle::angleFor (v) * 180.0f / juce::MathConstants<float>::pi; };
     EXPECT_NEAR (degrees (0.0f), 25.0f, 1.0e-4f);
     EXPECT_NEAR (degrees (-3.0f), 25.0f, 1.0e-4f);
     EXPECT_NEAR (degrees (10.0f), -6.0f, 1.0e-4f);
     EXPECT_NEAR (degrees (20.0f), -37.0f, 1.0e-4f);
     EXPECT_NEAR (degrees (55.0f), -37.0f, 1.0e-4f);
-    EXPECT_FLOAT_EQ (NorrowAudioProcessorEditor::needleAngle (0.0f), 0.43633232f);
 }
 
 // Darkness along a line from the pivot: the needle is dark, the meter face behind it is light.
@@ -75,13 +71,19 @@ float darknessAlong (const juce::Image& image, juce::Point<float> pivot, float a
 
 TEST (Needle, IsDrawnAtItsSizeAndPointsWhereTheAngleSays)
 {
-    // Drawn size at each scale: half the 17 x 321 artwork times the scale, truncated.
+    // Drawn size at each scale: half the 17 x 321 artwork times the scale, truncated; it turns about
+    // the bottom centre of its rectangle, whose corner is (445, 80) at 1.00x.
     struct Case
     {
         double scale;
         int width, height;
+        float pivotX, pivotY;
     };
-    const Case cases[] = {{1.0, 8, 160}, {1.25, 10, 200}, {1.5, 12, 240}, {1.75, 14, 280}, {2.0, 17, 321}};
+    const Case cases[] = {{1.0, 8, 160, 449.0f, 240.0f},
+                          {1.25, 10, 200, 561.0f, 300.0f},
+                          {1.5, 12, 240, 673.0f, 360.0f},
+                          {1.75, 14, 280, 785.0f, 420.0f},
+                          {2.0, 17, 321, 898.5f, 481.0f}};
 
     for (const auto& c : cases)
         for (const auto meter : {0.0f, 5.0f})
@@ -94,11 +96,8 @@ TEST (Needle, IsDrawnAtItsSizeAndPointsWhereTheAngleSays)
                 editor.timerCallback();
 
             const auto image = render (editor);
-            const auto s = static_cast<float> (c.scale);
-            const juce::Point<float> pivot (static_cast<float> (static_cast<int> (445 * s)) +
-                                                0.5f * static_cast<float> (c.width),
-                                            static_cast<float> (static_cast<int> (80 * s) + c.height));
-            const auto angle = NorrowAudioProcessorEditor::needleAngle (editor.getNeedleValue());
+            const juce::Point<float> pivot (c.pivotX, c.pivotY);
+            const auto angle = MeterNeedle::angleFor (editor.getNeedleValue());
             const auto length = static_cast<float> (c.height);
 
             // The visible stretch of the needle, inside the meter's window.
@@ -118,14 +117,14 @@ TEST (Knobs, DoubleClickAndAltClickReturnToZeroWhereZeroIsInRange)
     testing_helpers::setParameter (processor, "makeup", 12.0f);
     testing_helpers::setParameter (processor, "mix", 0.6f);
 
-    const std::tuple<int, const char*, float> knobs[] = {{kThreshold, "threshold", 0.0f},
-                                                         {kRatio, "ratio", 8.0f},
-                                                         {kMakeup, "makeup", 0.0f},
-                                                         {kMix, "mix", 0.0f}};
+    const std::tuple<const char*, const char*, float> knobs[] = {{Ids::thresholdKnob, "threshold", 0.0f},
+                                                                 {Ids::ratioKnob, "ratio", 8.0f},
+                                                                 {Ids::makeupKnob, "makeup", 0.0f},
+                                                                 {Ids::mixKnob, "mix", 0.0f}};
 
-    for (const auto& [index, id, expected] : knobs)
+    for (const auto& [knob, id, expected] : knobs)
     {
-        auto& slider = childAt<juce::Slider> (editor, index);
+        auto& slider = child<juce::Slider> (editor, knob);
         const auto centre = slider.getLocalBounds().getCentre().toFloat();
         slider.mouseDoubleClick (
             mouseEvent (slider, centre, juce::ModifierKeys::leftButtonModifier, 2, centre));
@@ -134,10 +133,10 @@ TEST (Knobs, DoubleClickAndAltClickReturnToZeroWhereZeroIsInRange)
 
     testing_helpers::setParameter (processor, "makeup", 12.0f);
     testing_helpers::setParameter (processor, "ratio", 9.0f);
-    for (const auto& [index, id, expected] :
-         {std::tuple{kMakeup, "makeup", 0.0f}, std::tuple{kRatio, "ratio", 9.0f}})
+    for (const auto& [knob, id, expected] :
+         {std::tuple{Ids::makeupKnob, "makeup", 0.0f}, std::tuple{Ids::ratioKnob, "ratio", 9.0f}})
     {
-        auto& slider = childAt<juce::Slider> (editor, index);
+        auto& slider = child<juce::Slider> (editor, knob);
         const auto centre = slider.getLocalBounds().getCentre().toFloat();
         const auto altLeft =
             juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
@@ -149,135 +148,41 @@ TEST (Knobs, DoubleClickAndAltClickReturnToZeroWhereZeroIsInRange)
 
 TEST (Knobs, DragTurnsAFullRangeOverFourHundredPixelsAndShowsTheValue)
 {
-    NorrowAudioProcessor processor;
-    NorrowAudioProcessorEditor editor (processor);
-    testing_helpers::setParameter (processor, "makeup", -40.0f);
-
-    auto& slider = childAt<juce::Slider> (editor, kMakeup);
-    const auto start = slider.getLocalBounds().getCentre().toFloat();
-    const auto end = start.translated (0.0f, -100.0f);
-    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-
-    slider.mouseDown (mouseEvent (slider, start, left, 1, start));
-    slider.mouseDrag (mouseEvent (slider, end, left, 1, start));
-
-    // 100 pixels up of 400 for the whole range: a quarter of 100 dB.
-    EXPECT_NEAR (parameterValue (processor, "makeup"), -15.0f, 0.2f);
-
-    auto* popup = slider.getCurrentPopupDisplay();
-    ASSERT_NE (popup, nullptr) << "the value pop-up shows while dragging";
-    EXPECT_EQ (popup->getParentComponent(), &editor);
-    EXPECT_EQ (slider.getTextFromValue (slider.getValue()),
-               processor.parameters.getParameter ("makeup")->getCurrentValueAsText());
-
-    slider.mouseUp (mouseEvent (slider, end, {}, 1, start));
-}
-
-TEST (Reopening, OpensAtTheChosenSizeAndMode)
-{
-    NorrowAudioProcessor processor;
+    const std::pair<const char*, const char*> knobs[] = {{Ids::thresholdKnob, "threshold"},
+                                                         {Ids::ratioKnob, "ratio"},
+                                                         {Ids::makeupKnob, "makeup"},
+                                                         {Ids::mixKnob, "mix"}};
+    for (const auto& [id, parameterId] : knobs)
     {
+        SCOPED_TRACE (parameterId);
+        NorrowAudioProcessor processor;
         NorrowAudioProcessorEditor editor (processor);
-        editor.applySizeChoice (3);
-        click (childAt<juce::ToggleButton> (editor, kHyper));
-    }
+        auto* parameter = processor.parameters.getParameter (parameterId);
+        parameter->setValueNotifyingHost (0.1f);
 
-    NorrowAudioProcessorEditor editor (processor);
-    EXPECT_EQ (editor.getWidth(), 1350);
-    EXPECT_EQ (editor.getHeight(), 450);
-    EXPECT_EQ (childAt<juce::TextButton> (editor, kSize).getButtonText(), "1.50x");
-    EXPECT_EQ (processor.currentOsMode.load(), 1);
-    EXPECT_TRUE (childAt<juce::ToggleButton> (editor, kHyper).getToggleState());
-    EXPECT_FALSE (childAt<juce::ToggleButton> (editor, kNormal).getToggleState());
+        auto& slider = child<juce::Slider> (editor, id);
+        const auto start = slider.getLocalBounds().getCentre().toFloat();
+        const auto end = start.translated (0.0f, -100.0f);
+        const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+
+        slider.mouseDown (mouseEvent (slider, start, left, 1, start));
+        slider.mouseDrag (mouseEvent (slider, end, left, 1, start));
+
+        // 100 pixels up of 400 for the whole range: a quarter of it.
+        EXPECT_NEAR (parameter->getValue(), 0.35f, 0.005f);
+
+        auto* popup = slider.getCurrentPopupDisplay();
+        ASSERT_NE (popup, nullptr) << "the value pop-up shows while dragging";
+        EXPECT_EQ (popup->getParentComponent(), &editor);
+        EXPECT_EQ (slider.getTextFromValue (slider.getValue()), parameter->getCurrentValueAsText());
+
+        slider.mouseUp (mouseEvent (slider, end, {}, 1, start));
+    }
 }
 
 void restore (NorrowAudioProcessor& processor, const juce::String& document)
 {
     processor.setStateInformation (document.toRawUTF8(), static_cast<int> (document.getNumBytesAsUTF8()));
-}
-
-TEST (Reopening, AnOpenWindowFollowsAStateTheHostRestores)
-{
-    NorrowAudioProcessor processor;
-    NorrowAudioProcessorEditor editor (processor);
-
-    restore (processor, "<PARAMETERS currentOsMode=\"1\" uiScale=\"1.5\"/>");
-    editor.timerCallback();
-
-    EXPECT_TRUE (childAt<juce::ToggleButton> (editor, kHyper).getToggleState());
-    EXPECT_FALSE (childAt<juce::ToggleButton> (editor, kNormal).getToggleState());
-    EXPECT_EQ (editor.getWidth(), 1350);
-    EXPECT_EQ (editor.getHeight(), 450);
-    EXPECT_EQ (childAt<juce::TextButton> (editor, kSize).getButtonText(), "1.50x");
-    EXPECT_EQ (childAt<juce::Slider> (editor, kThreshold).getBounds(),
-               juce::Rectangle<int> (960, 142, 165, 165));
-}
-
-TEST (Switch, FollowsBypassChangedByTheHostAtTheNextPaint)
-{
-    NorrowAudioProcessor processor;
-    NorrowAudioProcessorEditor editor (processor);
-
-    for (const bool bypassed : {true, false})
-    {
-        testing_helpers::setParameter (processor, "bypass", bypassed ? 1.0f : 0.0f);
-        // The parameter tree takes host changes on its own timer; a save flushes them at once.
-        processor.parameters.copyState();
-        render (editor);
-
-        EXPECT_EQ (editor.getChildComponent (0)->isVisible(), !bypassed) << "lever up";
-        EXPECT_EQ (editor.getChildComponent (1)->isVisible(), bypassed) << "lever down";
-        EXPECT_EQ (editor.getChildComponent (2)->isVisible(), !bypassed) << "red lamp";
-    }
-}
-
-TEST (Switch, ClickTogglesBypassAndTheImages)
-{
-    NorrowAudioProcessor processor;
-    NorrowAudioProcessorEditor editor (processor);
-    auto& power = childAt<juce::ToggleButton> (editor, kBypass);
-    editor.setVisible (true); // hit-testing only looks at visible components
-
-    EXPECT_EQ (editor.getComponentAt (813, 232), &power) << "the invisible switch takes the clicks";
-    click (power);
-    EXPECT_EQ (parameterValue (processor, "bypass"), 1.0f);
-    EXPECT_FALSE (editor.getChildComponent (0)->isVisible());
-    EXPECT_TRUE (editor.getChildComponent (1)->isVisible());
-    EXPECT_FALSE (editor.getChildComponent (2)->isVisible());
-}
-
-TEST (ModeCommands, SwitchOverLightsTheNewModeAndAClickOnTheLitButtonKeepsIt)
-{
-    auto processor = testing_helpers::makeProcessor (2, -1);
-    NorrowAudioProcessorEditor editor (*processor);
-    auto& hd = childAt<juce::ToggleButton> (editor, kHd);
-    editor.setVisible (true); // hit-testing only looks at visible components
-
-    EXPECT_EQ (editor.getComponentAt (660, 255), &hd) << "HD lies over NORMAL where they overlap";
-
-    click (hd);
-    EXPECT_EQ (processor->currentOsMode.load(), 0);
-    EXPECT_EQ (processor->getLatencySamples(), 6);
-    EXPECT_TRUE (hd.getToggleState());
-    EXPECT_FALSE (childAt<juce::ToggleButton> (editor, kNormal).getToggleState());
-    EXPECT_FALSE (childAt<juce::ToggleButton> (editor, kHyper).getToggleState());
-
-    click (hd);
-    EXPECT_EQ (processor->currentOsMode.load(), 0);
-    EXPECT_TRUE (hd.getToggleState());
-
-    click (childAt<juce::ToggleButton> (editor, kNormal));
-    EXPECT_EQ (processor->currentOsMode.load(), -1);
-    EXPECT_EQ (processor->getLatencySamples(), 4);
-}
-
-TEST (ModeCommands, AnUnknownStoredModeLightsNormal)
-{
-    NorrowAudioProcessor processor;
-    processor.currentOsMode = 2;
-    NorrowAudioProcessorEditor editor (processor);
-    EXPECT_TRUE (childAt<juce::ToggleButton> (editor, kNormal).getToggleState());
-    EXPECT_EQ (processor.currentOsMode.load(), 2);
 }
 
 std::vector<bool> tickedItems (juce::PopupMenu& menu)
@@ -288,20 +193,86 @@ std::vector<bool> tickedItems (juce::PopupMenu& menu)
     return ticks;
 }
 
-TEST (SizeMenu, ChoosingAScaleResizesRelabelsAndRemembers)
+using Editor = std::unique_ptr<NorrowAudioProcessorEditor>;
+
+void chooseOneAndAHalfAndHyper (NorrowAudioProcessorEditor& editor)
+{
+    editor.applySizeChoice (3);
+    click (child<juce::ToggleButton> (editor, Ids::hyperLamp));
+}
+
+// Every way a window comes to 1.50x with HYPER lit.
+struct WayToOneAndAHalf
+{
+    const char* name;
+    Editor (*open) (NorrowAudioProcessor&);
+};
+
+const WayToOneAndAHalf kWaysToOneAndAHalf[] = {
+    {"chosen in the open window",
+     [] (NorrowAudioProcessor& p)
+     {
+         auto editor = std::make_unique<NorrowAudioProcessorEditor> (p);
+         chooseOneAndAHalfAndHyper (*editor);
+         return editor;
+     }},
+    {"chosen, then the window closed and opened again",
+     [] (NorrowAudioProcessor& p)
+     {
+         {
+             NorrowAudioProcessorEditor first (p);
+             chooseOneAndAHalfAndHyper (first);
+         }
+         return std::make_unique<NorrowAudioProcessorEditor> (p);
+     }},
+    {"restored by the host while the window is open, shown on the next frame",
+     [] (NorrowAudioProcessor& p)
+     {
+         auto editor = std::make_unique<NorrowAudioProcessorEditor> (p);
+         restore (p, "<PARAMETERS currentOsMode=\"1\" uiScale=\"1.5\"/>");
+         editor->timerCallback();
+         return editor;
+     }},
+    {"restored by the host while the needle rests, shown on the next display refresh",
+     [] (NorrowAudioProcessor& p)
+     {
+         auto editor = std::make_unique<NorrowAudioProcessorEditor> (p);
+         editor->timerCallback(); // no signal: the needle rests at once
+         restore (p, "<PARAMETERS currentOsMode=\"1\" uiScale=\"1.5\"/>");
+         editor->displayRefreshed();
+         return editor;
+     }},
+};
+
+TEST (SizeAndMode, EveryWayToOneAndAHalfGivesTheSameWindow)
+{
+    for (const auto& way : kWaysToOneAndAHalf)
+    {
+        SCOPED_TRACE (way.name);
+        NorrowAudioProcessor processor;
+        const auto editor = way.open (processor);
+
+        EXPECT_EQ (editor->getWidth(), 1350);
+        EXPECT_EQ (editor->getHeight(), 450);
+        EXPECT_EQ (child<juce::TextButton> (*editor, Ids::sizeButton).getButtonText(), "1.50x");
+        EXPECT_EQ (child (*editor, Ids::thresholdKnob).getBounds(),
+                   juce::Rectangle<int> (960, 142, 165, 165));
+        auto menu = editor->createSizeMenu();
+        EXPECT_EQ (tickedItems (menu), (std::vector<bool>{false, false, true, false, false}));
+        EXPECT_EQ (processor.uiScale.load(), 1.5);
+
+        EXPECT_EQ (processor.currentOsMode.load(), OversamplingModes::hyper);
+        EXPECT_TRUE (child<juce::ToggleButton> (*editor, Ids::hyperLamp).getToggleState());
+        EXPECT_FALSE (child<juce::ToggleButton> (*editor, Ids::normalLamp).getToggleState());
+        EXPECT_FALSE (child<juce::ToggleButton> (*editor, Ids::hdLamp).getToggleState());
+    }
+}
+
+TEST (SizeMenu, ADismissedMenuOrTheSameScaleAgainKeepsTheSize)
 {
     NorrowAudioProcessor processor;
     NorrowAudioProcessorEditor editor (processor);
-
     editor.applySizeChoice (3);
-    EXPECT_EQ (editor.getWidth(), 1350);
-    EXPECT_EQ (editor.getHeight(), 450);
-    EXPECT_EQ (childAt<juce::TextButton> (editor, kSize).getButtonText(), "1.50x");
-    EXPECT_EQ (processor.uiScale.load(), 1.5);
-    EXPECT_EQ (childAt<juce::Slider> (editor, kThreshold).getBounds(),
-               juce::Rectangle<int> (960, 142, 165, 165));
-    auto menu = editor.createSizeMenu();
-    EXPECT_EQ (tickedItems (menu), (std::vector<bool>{false, false, true, false, false}));
 
     for (const auto dismissed : {0, -1})
     {
@@ -314,6 +285,99 @@ TEST (SizeMenu, ChoosingAScaleResizesRelabelsAndRemembers)
     EXPECT_EQ (editor.getWidth(), 1350) << "the same scale again keeps the size";
 }
 
+// The power switch's pictures follow a bypass the host switches, on either thread.
+struct HostBypass
+{
+    const char* name;
+    bool fromHostThread;
+    void (*show) (NorrowAudioProcessorEditor&);
+};
+
+const HostBypass kHostBypasses[] = {
+    // The switch's attachment hears of it at once and clicks the switch.
+    {"on the message thread", false, [] (NorrowAudioProcessorEditor&) {}},
+    // The attachment only posts a message; the window reads the parameter itself.
+    {"from a host thread, shown on the next frame", true,
+     [] (NorrowAudioProcessorEditor& editor) { editor.timerCallback(); }},
+    {"from a host thread while the needle rests, shown on the next display refresh", true,
+     [] (NorrowAudioProcessorEditor& editor) { editor.displayRefreshed(); }},
+};
+
+TEST (Switch, PicturesFollowTheHostsBypass)
+{
+    for (const auto& way : kHostBypasses)
+    {
+        SCOPED_TRACE (way.name);
+        NorrowAudioProcessor processor;
+        NorrowAudioProcessorEditor editor (processor);
+        auto* bypass = processor.parameters.getParameter ("bypass");
+        editor.timerCallback(); // no signal: the needle rests at once
+
+        for (const bool bypassed : {true, false, true})
+        {
+            const auto value = bypassed ? 1.0f : 0.0f;
+            if (way.fromHostThread)
+                std::thread ([bypass, value] { bypass->setValueNotifyingHost (value); }).join();
+            else
+                bypass->setValueNotifyingHost (value);
+            way.show (editor);
+
+            EXPECT_EQ (child (editor, Ids::switchOn).isVisible(), !bypassed) << "lever up";
+            EXPECT_EQ (child (editor, Ids::switchOff).isVisible(), bypassed) << "lever down";
+            EXPECT_EQ (child (editor, Ids::powerLamp).isVisible(), !bypassed) << "red lamp";
+        }
+    }
+}
+
+TEST (Switch, ClickTogglesBypassAndTheImages)
+{
+    NorrowAudioProcessor processor;
+    NorrowAudioProcessorEditor editor (processor);
+    auto& power = child<juce::ToggleButton> (editor, Ids::bypassSwitch);
+    editor.setVisible (true); // hit-testing only looks at visible components
+
+    EXPECT_EQ (editor.getComponentAt (813, 232), &power) << "the invisible switch takes the clicks";
+    click (power);
+    EXPECT_EQ (parameterValue (processor, "bypass"), 1.0f);
+    EXPECT_FALSE (child (editor, Ids::switchOn).isVisible());
+    EXPECT_TRUE (child (editor, Ids::switchOff).isVisible());
+    EXPECT_FALSE (child (editor, Ids::powerLamp).isVisible());
+}
+
+TEST (ModeCommands, SwitchOverLightsTheNewModeAndAClickOnTheLitButtonKeepsIt)
+{
+    auto processor = testing_helpers::makeProcessor (2, -1);
+    NorrowAudioProcessorEditor editor (*processor);
+    auto& hd = child<juce::ToggleButton> (editor, Ids::hdLamp);
+    editor.setVisible (true); // hit-testing only looks at visible components
+
+    EXPECT_EQ (editor.getComponentAt (660, 255), &hd) << "HD lies over NORMAL where they overlap";
+
+    click (hd);
+    EXPECT_EQ (processor->currentOsMode.load(), 0);
+    EXPECT_EQ (processor->getLatencySamples(), 6);
+    EXPECT_TRUE (hd.getToggleState());
+    EXPECT_FALSE (child<juce::ToggleButton> (editor, Ids::normalLamp).getToggleState());
+    EXPECT_FALSE (child<juce::ToggleButton> (editor, Ids::hyperLamp).getToggleState());
+
+    click (hd);
+    EXPECT_EQ (processor->currentOsMode.load(), 0);
+    EXPECT_TRUE (hd.getToggleState());
+
+    click (child<juce::ToggleButton> (editor, Ids::normalLamp));
+    EXPECT_EQ (processor->currentOsMode.load(), -1);
+    EXPECT_EQ (processor->getLatencySamples(), 4);
+}
+
+TEST (ModeCommands, AnUnknownStoredModeLightsNormal)
+{
+    NorrowAudioProcessor processor;
+    processor.currentOsMode = 2;
+    NorrowAudioProcessorEditor editor (processor);
+    EXPECT_TRUE (child<juce::ToggleButton> (editor, Ids::normalLamp).getToggleState());
+    EXPECT_EQ (processor.currentOsMode.load(), 2);
+}
+
 TEST (SizeMenu, TicksWithinToleranceAndLabelsOtherScales)
 {
     NorrowAudioProcessor processor;
@@ -321,7 +385,7 @@ TEST (SizeMenu, TicksWithinToleranceAndLabelsOtherScales)
     NorrowAudioProcessorEditor editor (processor);
     auto menu = editor.createSizeMenu();
     EXPECT_EQ (tickedItems (menu), (std::vector<bool>{false, true, false, false, false}));
-    EXPECT_EQ (childAt<juce::TextButton> (editor, kSize).getButtonText(), "1.25x");
+    EXPECT_EQ (child<juce::TextButton> (editor, Ids::sizeButton).getButtonText(), "1.25x");
 
     EXPECT_EQ (NorrowAudioProcessorEditor::scaleLabel (1.1f), "1.10x");
     EXPECT_EQ (NorrowAudioProcessorEditor::scaleLabel (3.0f), "3.00x");
@@ -367,7 +431,7 @@ TEST (AboutWindow, ClosesWithTheEditor)
     NorrowAudioProcessor processor;
     {
         NorrowAudioProcessorEditor editor (processor);
-        click (childAt<juce::TextButton> (editor, kAbout));
+        click (child<juce::TextButton> (editor, Ids::aboutButton));
         ASSERT_EQ (desktop.getNumComponents(), windowsBefore + 1);
         auto* dialog = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (windowsBefore));
         ASSERT_NE (dialog, nullptr);
@@ -397,7 +461,7 @@ TEST (Lifetime, EditorsComeAndGoWhileAudioRuns)
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
         auto& typed = dynamic_cast<NorrowAudioProcessorEditor&> (*editor);
         typed.timerCallback();
-        click (childAt<juce::ToggleButton> (typed, i % 2 == 0 ? kHyper : kHd));
+        click (child<juce::ToggleButton> (typed, i % 2 == 0 ? Ids::hyperLamp : Ids::hdLamp));
         render (*editor);
     }
 
@@ -432,7 +496,7 @@ TEST (Lifetime, HostStateCallsWhileTheWindowWorks)
 
     for (int i = 0; i < 30; ++i)
     {
-        click (childAt<juce::ToggleButton> (editor, kHd));
+        click (child<juce::ToggleButton> (editor, Ids::hdLamp));
         editor.applySizeChoice (1 + i % 5);
         editor.timerCallback();
         render (editor);
@@ -442,6 +506,6 @@ TEST (Lifetime, HostStateCallsWhileTheWindowWorks)
 
     editor.timerCallback();
     EXPECT_EQ (editor.getScale(), static_cast<float> (processor->uiScale.load()));
-    EXPECT_TRUE (childAt<juce::ToggleButton> (editor, kHd).getToggleState());
+    EXPECT_TRUE (child<juce::ToggleButton> (editor, Ids::hdLamp).getToggleState());
 }
 } // namespace

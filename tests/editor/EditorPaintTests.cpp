@@ -33,18 +33,11 @@ TEST (EditorPaint, CachedArtworkLooksLikeTheArtworkDrawnDirectly)
         const auto drawn = render (editor);
         const auto s = static_cast<float> (scale);
 
-        juce::Image expected (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+        auto expected = panelArtwork (editor.getWidth(), editor.getHeight());
         {
             juce::Graphics g (expected);
-            {
-                const juce::Graphics::ScopedSaveState state (g);
-                g.addTransform (
-                    juce::AffineTransform::scale (static_cast<float> (editor.getWidth()) / 1800.0f,
-                                                  static_cast<float> (editor.getHeight()) / 600.0f));
-                g.drawImageAt (EmbeddedImages::decode (EmbeddedImages::panelBackground), 0, 0);
-            }
             g.drawImage (EmbeddedImages::decode (EmbeddedImages::meterFrame),
-                         editor.getChildComponent (3)->getBounds().toFloat(),
+                         child (editor, Ids::meterFrame).getBounds().toFloat(),
                          juce::RectanglePlacement::centred);
         }
 
@@ -60,6 +53,15 @@ TEST (EditorPaint, CachedArtworkLooksLikeTheArtworkDrawnDirectly)
             << "panel print, bottom left";
         EXPECT_LE (largestDifference (drawn, expected, scaled (340, 180, 215, 80)), 1)
             << "meter housing's lower plate";
+
+        // The captions under the knobs are the panel's own print: nothing is drawn over them.
+        const std::pair<juce::Rectangle<int>, const char*> captions[] = {
+            {scaled (92, 86, 40, 24), "RATIO"},
+            {scaled (145, 207, 110, 24), "GAIN"},
+            {scaled (640, 207, 110, 24), "THRESHOLD"},
+            {scaled (768, 86, 40, 24), "DRY / WET"}};
+        for (const auto& [area, caption] : captions)
+            EXPECT_LE (largestDifference (drawn, expected, area), 1) << caption;
     }
 }
 
@@ -105,29 +107,7 @@ TEST (EditorPaint, NeedleRepaintCoversItsMoveAndStopsAtRest)
         render (editor); // the needle is drawn at rest once
         editor.timerCallback();
         EXPECT_TRUE (editor.getNeedleRepaintArea().isEmpty());
-        EXPECT_EQ (NorrowAudioProcessorEditor::needleAngle (editor.getNeedleValue()),
-                   NorrowAudioProcessorEditor::needleAngle (0.0f));
-    }
-}
-
-// The power switch pictures follow the host's bypass without a full repaint.
-TEST (EditorPaint, SwitchPicturesFollowTheHostsBypassOnTheTimer)
-{
-    NorrowAudioProcessor processor;
-    NorrowAudioProcessorEditor editor (processor);
-    auto* bypass = processor.parameters.getParameter ("bypass");
-
-    for (const auto bypassed : {true, false, true})
-    {
-        bypass->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
-        editor.timerCallback();
-        int visibleSwitchPictures = 0;
-        for (auto* child : editor.getChildren())
-            if (auto* view = dynamic_cast<juce::ImageComponent*> (child);
-                view != nullptr && view->isVisible())
-                ++visibleSwitchPictures;
-        // The meter housing, plus the lever up and the power lamp, or the lever down alone.
-        EXPECT_EQ (visibleSwitchPictures, bypassed ? 2 : 3) << "bypassed " << bypassed;
+        EXPECT_EQ (MeterNeedle::angleFor (editor.getNeedleValue()), MeterNeedle::angleFor (0.0f));
     }
 }
 } // namespace

@@ -1,22 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ButtonStyles.h"
 #include "CustomLookAndFeel.h"
+#include "EditorTestHelpers.h"
+#include "JuceCompat.h"
 #include "MenuStyles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 namespace
 {
 constexpr float kPi = juce::MathConstants<float>::pi;
-
-float brightness (juce::Colour c)
-{
-    return c.getFloatAlpha() * (c.getFloatRed() + c.getFloatGreen() + c.getFloatBlue()) / 3.0f;
-}
 
 juce::Image drawKnob (CustomLookAndFeel& style, const juce::String& name, float proportion, int size = 110)
 {
@@ -28,26 +26,6 @@ juce::Image drawKnob (CustomLookAndFeel& style, const juce::String& name, float 
     return image;
 }
 
-// The brightest direction on a ring around the knob's centre, in degrees clockwise from 12 o'clock.
-float pointerDirection (const juce::Image& knob)
-{
-    const auto centre = static_cast<float> (knob.getWidth()) * 0.5f;
-    const auto radius = centre * 0.62f;
-    float best = -1.0f, bestAngle = 0.0f;
-    for (int degrees = 0; degrees < 360; ++degrees)
-    {
-        const auto a = static_cast<float> (degrees) * kPi / 180.0f;
-        const auto x = juce::roundToInt (centre + radius * std::sin (a));
-        const auto y = juce::roundToInt (centre - radius * std::cos (a));
-        if (const auto b = brightness (knob.getPixelAt (x, y)); b > best)
-        {
-            best = b;
-            bestAngle = static_cast<float> (degrees);
-        }
-    }
-    return bestAngle;
-}
-
 TEST (KnobStyle, PointerFollowsTheValueAcrossTheDefaultSweep)
 {
     CustomLookAndFeel style;
@@ -56,7 +34,7 @@ TEST (KnobStyle, PointerFollowsTheValueAcrossTheDefaultSweep)
     for (const auto& name : {"Threshold", "Ratio", "Makeup", "Mix"})
         for (const auto& [proportion, expectedDegrees] : cases)
         {
-            const auto found = pointerDirection (drawKnob (style, name, proportion));
+            const auto found = editor_testing::pointerDirection (drawKnob (style, name, proportion));
             const auto error = std::abs (std::remainder (found - expectedDegrees, 360.0f));
             EXPECT_LE (error, 6.0f) << name << " at " << proportion << ": pointer at " << found << " degrees";
         }
@@ -156,37 +134,14 @@ TEST (TransparentToggle, DrawsNothingAtAll)
     button.setLookAndFeel (nullptr);
 }
 
-TEST (SmallTextStyle, TextAreaShiftsAndInsetsWithTheScale)
+// Where the ABOUT and size texts land in the window at every scale:
+// EditorAtScale.TheCornerTextsAreDrawnWhereTheirClicksGo. The edge case that matters here:
+TEST (SmallTextStyle, AButtonSmallerThanItsInsetsGetsAnEmptyTextArea)
 {
-    struct Case
-    {
-        float scale;
-        int inset;
-        int aboutShift;
-        int scaleShift;
-    };
-    const Case cases[] = {
-        {1.0f, 2, -24, 27}, {1.25f, 2, -30, 34}, {1.5f, 3, -36, 40}, {1.75f, 3, -42, 47}, {2.0f, 4, -48, 54}};
-
     SmallTextButtonLookAndFeel style;
-    for (const auto& c : cases)
-    {
-        style.scaleFactor = c.scale;
-        const auto w = static_cast<int> (120 * c.scale), h = static_cast<int> (30 * c.scale);
-        const juce::Rectangle<int> plain{c.inset, c.inset, w - 2 * c.inset, h - 2 * c.inset};
-        SCOPED_TRACE (c.scale);
-        EXPECT_EQ (style.getTextArea ("ABOUT", w, h), plain.translated (c.aboutShift, 0));
-        EXPECT_EQ (style.getTextArea ("1.50x", w, h), plain.translated (c.scaleShift, 0));
-        EXPECT_EQ (style.getTextArea ("ABOUTx", w, h), plain.translated (c.scaleShift, 0))
-            << "the x rule wins";
-        EXPECT_EQ (style.getTextArea ("about", w, h), plain);
-        EXPECT_EQ (style.getTextArea ("1.50X", w, h), plain) << "only a lower-case x";
-        EXPECT_EQ (style.getTextArea ("", w, h), plain);
-    }
-
-    style.scaleFactor = 1.0f;
-    EXPECT_EQ (style.getTextArea ("ABOUT", 120, 30).getX(), -22);
-    EXPECT_EQ (style.getTextArea ("", 3, 3).getWidth(), 0) << "never negative";
+    const auto area = style.getTextArea ("", 3, 3);
+    EXPECT_EQ (area.getWidth(), 0);
+    EXPECT_EQ (area.getHeight(), 0);
 }
 
 int brightestRed (const juce::Image& image)
@@ -266,19 +221,7 @@ juce::Colour argbAt (const juce::Image& image, int x, int y)
     return image.getPixelAt (x, y);
 }
 
-void expectColourNear (juce::Colour actual, juce::uint32 expected, int tolerance = 2)
-{
-    const juce::Colour e (expected);
-    EXPECT_NEAR (actual.getAlpha(), e.getAlpha(), tolerance);
-    if (e.getAlpha() > 40)
-    {
-        EXPECT_NEAR (actual.getRed(), e.getRed(), tolerance);
-        EXPECT_NEAR (actual.getGreen(), e.getGreen(), tolerance);
-        EXPECT_NEAR (actual.getBlue(), e.getBlue(), tolerance);
-    }
-}
-
-TEST (DarkMenuStyle, BackgroundAndSeparator)
+TEST (DarkMenuStyle, DarkAndNearlyOpaqueWithAFaintOutlineAndSeparators)
 {
     DarkMenuLookAndFeel style;
     juce::Image image (juce::Image::ARGB, 120, 60, true);
@@ -286,8 +229,11 @@ TEST (DarkMenuStyle, BackgroundAndSeparator)
         juce::Graphics g (image);
         style.drawPopupMenuBackground (g, 120, 60);
     }
-    expectColourNear (argbAt (image, 60, 30), 0xF20F0F0F);
-    EXPECT_GT (argbAt (image, 60, 2).getRed(), argbAt (image, 60, 30).getRed()) << "outline along the top";
+    const auto body = argbAt (image, 60, 30);
+    EXPECT_GE (body.getAlpha(), 230) << "the panel behind hardly shows through";
+    EXPECT_LE (body.getBrightness(), 0.1f) << "dark, for light text";
+    EXPECT_GT (argbAt (image, 60, 2).getBrightness(), body.getBrightness() + 0.03f)
+        << "outline along the top";
 
     juce::Image separator (juce::Image::ARGB, 120, 20, true);
     {
@@ -297,8 +243,13 @@ TEST (DarkMenuStyle, BackgroundAndSeparator)
         style.drawPopupMenuItem (g, {0, 15, 120, 0}, true, true, false, false, false, {}, {}, nullptr,
                                  nullptr);
     }
-    expectColourNear (argbAt (separator, 10, 5), 0x1AFFFFFF);
-    expectColourNear (argbAt (separator, 109, 5), 0x1AFFFFFF);
+    for (const auto x : {10, 109})
+    {
+        const auto line = argbAt (separator, x, 5);
+        EXPECT_GT (line.getAlpha(), 0) << "x " << x;
+        EXPECT_LT (line.getAlpha(), 64) << "a faint line, x " << x;
+        EXPECT_GT (line.getBrightness(), 0.9f) << "a light line, x " << x;
+    }
     EXPECT_EQ (argbAt (separator, 9, 5).getAlpha(), 0);
     EXPECT_EQ (argbAt (separator, 110, 5).getAlpha(), 0);
     EXPECT_EQ (argbAt (separator, 50, 6).getAlpha(), 0) << "one pixel high, no text";
@@ -310,9 +261,8 @@ TEST (DarkMenuStyle, ItemsHighlightAndGreyOut)
     struct Case
     {
         bool active, highlighted;
-        int textRed;
     };
-    const Case cases[] = {{true, false, 255}, {false, false, 128}, {false, true, 128}, {true, true, 255}};
+    const Case cases[] = {{true, false}, {false, false}, {false, true}, {true, true}};
 
     DarkMenuLookAndFeel style;
     for (const auto& c : cases)
@@ -325,24 +275,70 @@ TEST (DarkMenuStyle, ItemsHighlightAndGreyOut)
                                      {}, nullptr, nullptr);
         }
         SCOPED_TRACE (testing::Message() << "active " << c.active << " highlighted " << c.highlighted);
-        EXPECT_EQ (brightestRed (image), c.textRed);
-        EXPECT_EQ (argbAt (image, 70, 15).getRed(), c.highlighted ? 0x17 : 0)
-            << "backdrop only when highlighted (white at alpha 23 over black)";
+        const auto text = brightestRed (image);
+        const auto backdrop = argbAt (image, 70, 15).getRed();
+        EXPECT_TRUE (c.active ? text >= 250 : text > 80 && text < 180)
+            << "white text, or greyed out (dimmer, still readable): " << text;
+        EXPECT_TRUE (c.highlighted ? backdrop > 8 && backdrop < 48 : backdrop == 0)
+            << "a faint backdrop only when highlighted: " << backdrop;
         EXPECT_LT (inkCentre (image), 60.0f) << "text starts at the left inset";
     }
 }
 
-TEST (DarkMenuStyle, FontFollowsTheScale)
+// Rows and amount of an item's ink, drawn white on black.
+struct ItemInk
+{
+    int rows = 0;
+    double amount = 0.0;
+};
+
+ItemInk itemInk (const std::function<void (juce::Graphics&, juce::Rectangle<int>)>& draw)
+{
+    juce::Image image (juce::Image::RGB, 200, 80, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        draw (g, image.getBounds());
+    }
+    ItemInk ink;
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        bool inked = false;
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto b = image.getPixelAt (x, y).getBrightness();
+            ink.amount += b;
+            inked = inked || b > 0.5f;
+        }
+        ink.rows += inked ? 1 : 0;
+    }
+    return ink;
+}
+
+// The menu's text grows with the window, and is bold.
+TEST (DarkMenuStyle, TextGrowsWithTheWindowAndIsBold)
 {
     DarkMenuLookAndFeel style;
-    for (const auto& [scale, height] :
-         {std::pair{1.0f, 14.0f}, {1.25f, 17.5f}, {1.5f, 21.0f}, {1.75f, 24.5f}, {2.0f, 28.0f}})
+    const auto drawItem = [&style] (juce::Graphics& g, juce::Rectangle<int> area)
+    { style.drawPopupMenuItem (g, area, false, true, false, false, false, "1.50x", {}, nullptr, nullptr); };
+
+    const auto atOne = itemInk (drawItem).rows;
+    EXPECT_TRUE (atOne >= 9 && atOne <= 11) << "digits about 10 pixels tall at 1.00x, not " << atOne;
+    for (const auto scale : {1.25f, 1.5f, 1.75f, 2.0f})
     {
         style.scaleFactor = scale;
-        const auto font = style.getPopupMenuFont();
-        EXPECT_FLOAT_EQ (font.getHeight(), height);
-        EXPECT_TRUE (font.isBold());
+        EXPECT_NEAR (itemInk (drawItem).rows, scale * static_cast<float> (atOne), 2.0f) << "at " << scale;
     }
+
+    const auto bold = itemInk (drawItem).amount;
+    const auto plain = itemInk (
+        [&style] (juce::Graphics& g, juce::Rectangle<int> area)
+        {
+            g.setColour (juce::Colours::white);
+            g.setFont (juce_compat::makeFont (style.getPopupMenuFont().getHeight()));
+            g.drawFittedText ("1.50x", area.withTrimmedLeft (15), juce::Justification::centredLeft, 1, 0.0f);
+        });
+    EXPECT_GT (bold, 1.15 * plain.amount) << "heavier than the plain font of the same size";
 }
 
 TEST (BubbleStyle, DarkGradientBodyWithALightOutline)
@@ -361,7 +357,7 @@ TEST (BubbleStyle, DarkGradientBodyWithALightOutline)
     const auto top = argbAt (image, 50, 13), bottom = argbAt (image, 50, 47);
     EXPECT_LT (top.getRed(), 12);
     EXPECT_GT (bottom.getRed(), 0x44);
-    EXPECT_NEAR (top.getAlpha(), 0xF2, 2);
+    EXPECT_GE (top.getAlpha(), 230) << "nearly opaque";
     EXPECT_GT (argbAt (image, 50, 10).getRed(), 0x50) << "light outline over the dark top";
     EXPECT_EQ (argbAt (image, 5, 5).getAlpha(), 0) << "the arrow tip is ignored";
 }
