@@ -43,9 +43,6 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
 
     setLookAndFeel (&fancyBubbleLookAndFeel);
 
-    uiScale = static_cast<float> (processorRef.uiScale.load());
-    setSizeForScale();
-
     backgroundImage = decode (panelBackground);
     auto normalLamp = loadCached (lampNormal);
     auto hdLamp = loadCached (lampHd);
@@ -55,9 +52,6 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     showImage (switchOffView, switchOffImage, loadCached (switchOff));
     showImage (powerLampView, powerLampImage, loadCached (lampPower));
     showImage (meterFrameView, meterFrameImage, decode (meterFrame));
-    updateMeterFrameView();
-
-    updateSwitchViews (ParameterDefinitions::isOn (bypassValue.load()));
 
     normalLookAndFeel = std::make_unique<ToggleImageLookAndFeel> (normalLamp);
     hdLookAndFeel = std::make_unique<ToggleImageLookAndFeel> (hdLamp);
@@ -96,18 +90,12 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
         addAndMakeVisible (*button);
     }
 
-    showModeOnButtons (processorRef.currentOsMode.load());
-
-    sizeButton.setButtonText (kSizeChoices[0].label);
     sizeButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
     sizeButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
     addAndMakeVisible (sizeButton);
-    smallTextButtonLookAndFeel.scaleFactor = uiScale;
     sizeButton.setLookAndFeel (&smallTextButtonLookAndFeel);
     aboutButton.setLookAndFeel (&smallTextButtonLookAndFeel);
     sizeButton.onClick = [this] { showSizeMenu(); };
-
-    sizeButton.setButtonText (scaleLabel (static_cast<float> (processorRef.uiScale.load())));
 
     aboutButton.setButtonText ("ABOUT");
     aboutButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
@@ -116,6 +104,7 @@ NorrowAudioProcessorEditor::NorrowAudioProcessorEditor (NorrowAudioProcessor& p)
     aboutButton.onClick = [this] { showAboutBox(); };
 
     showModeOnButtons (processorRef.currentOsMode.load());
+    showScale (static_cast<float> (processorRef.uiScale.load()));
     nameChildren();
     startTimer (needle.frameIntervalMs());
 }
