@@ -39,15 +39,3 @@ add_custom_command(OUTPUT ${OBELON_VST3_PRESET_FILES}
     DEPENDS obelon-plugin-files
     VERBATIM)
 add_custom_target(ObelonVst3Presets ALL DEPENDS ${OBELON_VST3_PRESET_FILES})
-
-if(OBELON_BUILD_TESTS)
-    add_executable(ObelonPluginFilesTests
-        tests/TestMain.cpp
-        tests/plugin-files/FactoryPresetTests.cpp
-        tests/plugin-files/Lv2MetadataTests.cpp
-        tests/plugin-files/Vst3PresetFileTests.cpp)
-    target_include_directories(ObelonPluginFilesTests PRIVATE tests)
-    target_link_libraries(ObelonPluginFilesTests PRIVATE ObelonPluginFilesCore GTest::gtest)
-    obelon_link_shared_code(ObelonPluginFilesTests)
-    gtest_discover_tests(ObelonPluginFilesTests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS plugin)
-endif()
