@@ -47,6 +47,8 @@ add_executable(ObelonEditorTests
     tests/editor/EditorInAWindowTests.cpp)
 target_include_directories(ObelonEditorTests PRIVATE tests)
 target_link_libraries(ObelonEditorTests PRIVATE ObelonTestMain)
+# The About box shows the project's version.
+target_compile_definitions(ObelonEditorTests PRIVATE OBELON_PROJECT_VERSION="${PROJECT_VERSION}")
 obelon_link_shared_code(ObelonEditorTests)
 gtest_discover_tests(ObelonEditorTests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS editor)
 # The tests that open real desktop windows skip themselves without a display: run them again

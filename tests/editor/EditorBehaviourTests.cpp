@@ -415,7 +415,7 @@ TEST (AboutBox, SizesMarginsAndText)
     }
 
     EXPECT_EQ (AboutBox::aboutText(),
-               "VEK Obelon Tube Compressor\n\nVersion 1.0.0\n"
+               "VEK Obelon Tube Compressor\n\nVersion " OBELON_PROJECT_VERSION "\n"
                "Tube-style compressor with 2x, 4x and 8x oversampling\n\nQuenmar Audio International");
 }
 

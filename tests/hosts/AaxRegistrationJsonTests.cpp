@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ProjectVersionCode.h"
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,8 @@ TEST (AaxRegistrationTool, PrintsExactlyTheExpectedRegistrationAsJson)
 
     const auto expected = juce::JSON::parse (juce::File (OBELON_AAX_REGISTRATION_EXPECTED));
     ASSERT_TRUE (expected.isObject()) << "cannot read " << OBELON_AAX_REGISTRATION_EXPECTED;
+    // The package version is the project's, whatever the file was written for.
+    expected["effect"].getDynamicObject()->setProperty ("packageVersion", projectVersionCodeText());
 
     juce::StringArray differences;
     collectDifferences (printed, expected, "$", differences);

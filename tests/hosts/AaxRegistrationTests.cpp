@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PluginIds.h"
 #include "PluginScan.h"
+#include "ProjectVersionCode.h"
 #include "StemFormats.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ TEST (AaxScan, RegistersOneEffectUnderTheProductIdentity)
     EXPECT_EQ (effect.manufacturer, "Quenmar Audio International");
     EXPECT_EQ (effect.packageNames,
                juce::StringArray ("VEK Obelon Tube Compressor", "VEK Obelon Tube Compressor"));
-    EXPECT_EQ (effect.packageVersion, 0x00010000u);
+    EXPECT_EQ (effect.packageVersion, projectVersionCode());
 }
 
 struct ExpectedComponent
