@@ -8,10 +8,9 @@ add_executable(obelon-host-torture
     tests/torture/TortureSignal.cpp
     tests/torture/OutputBound.cpp
     tests/torture/FreshComparison.cpp
-    tests/torture/AllocationTrap.cpp
-    tests/support/AllocationCounter.cpp)
+    tests/torture/AllocationTrap.cpp)
 target_include_directories(obelon-host-torture PRIVATE tests)
-target_link_libraries(obelon-host-torture PRIVATE ObelonHosting)
+target_link_libraries(obelon-host-torture PRIVATE ObelonHosting ObelonAllocationCounter)
 obelon_enable_warnings(obelon-host-torture)
 
 # A short run; docs/DEVELOPERS.md shows the long one. The window opens in a private X server. An

@@ -14,8 +14,17 @@ add_library(ObelonTestMain STATIC tests/TestMain.cpp)
 target_link_libraries(ObelonTestMain PUBLIC GTest::gtest)
 obelon_link_shared_code(ObelonTestMain)
 
+# Counts every heap allocation a thread makes (tests/support/AllocationCounter.h). ThreadSanitizer
+# reports malloc, calloc and realloc to the counter's hooks but not aligned_alloc and posix_memalign:
+# under it, the linker sends the program's own calls to those two through the counter.
+add_library(ObelonAllocationCounter OBJECT tests/support/AllocationCounter.cpp)
+obelon_enable_warnings(ObelonAllocationCounter)
+if(OBELON_SANITIZERS MATCHES "thread")
+    target_link_options(ObelonAllocationCounter INTERFACE
+        -Wl,--wrap=aligned_alloc -Wl,--wrap=posix_memalign)
+endif()
+
 add_executable(ObelonTests
-    tests/support/AllocationCounter.cpp
     tests/ParameterTests.cpp
     tests/ProcessorFrameTests.cpp
     tests/CompressorReference.cpp
@@ -31,12 +40,11 @@ add_executable(ObelonTests
     tests/ProcessorLifeCycleTests.cpp
     tests/AliasingTests.cpp)
 target_include_directories(ObelonTests PRIVATE tests)
-target_link_libraries(ObelonTests PRIVATE ObelonTestMain)
+target_link_libraries(ObelonTests PRIVATE ObelonTestMain ObelonAllocationCounter)
 obelon_link_shared_code(ObelonTests)
 gtest_discover_tests(ObelonTests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS engine)
 
 add_executable(ObelonEditorTests
-    tests/support/AllocationCounter.cpp
     tests/editor/ImageResourceTests.cpp
     tests/editor/StyleTests.cpp
     tests/editor/EditorLayoutTests.cpp
@@ -46,7 +54,7 @@ add_executable(ObelonEditorTests
     tests/editor/MeterTimerTests.cpp
     tests/editor/EditorInAWindowTests.cpp)
 target_include_directories(ObelonEditorTests PRIVATE tests)
-target_link_libraries(ObelonEditorTests PRIVATE ObelonTestMain)
+target_link_libraries(ObelonEditorTests PRIVATE ObelonTestMain ObelonAllocationCounter)
 # The About box shows the project's version.
 target_compile_definitions(ObelonEditorTests PRIVATE OBELON_PROJECT_VERSION="${PROJECT_VERSION}")
 obelon_link_shared_code(ObelonEditorTests)

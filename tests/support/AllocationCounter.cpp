@@ -17,6 +17,17 @@
 #define OBELON_SANITIZER_ALLOCATOR 0
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+#define OBELON_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define OBELON_THREAD_SANITIZER 1
+#endif
+#endif
+#ifndef OBELON_THREAD_SANITIZER
+#define OBELON_THREAD_SANITIZER 0
+#endif
+
 namespace
 {
 // Plain thread-locals of the executable: reading them never allocates.
@@ -108,6 +119,29 @@ void onFree (const volatile void*) {}
 // Before main, so that every allocation the program makes is seen.
 [[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
 } // namespace
+
+#if OBELON_THREAD_SANITIZER
+// ThreadSanitizer runs the hooks from its malloc, calloc and realloc but not from aligned_alloc and
+// posix_memalign. The linker sends this program's own calls to those two here (--wrap, set in
+// cmake/Tests.cmake); a loaded plug-in's calls still go straight to the sanitizer, unseen.
+extern "C"
+{
+    void* __real_aligned_alloc (std::size_t, std::size_t);
+    int __real_posix_memalign (void**, std::size_t, std::size_t);
+
+    void* __wrap_aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        noteAllocation (nullptr);
+        return __real_aligned_alloc (alignment, size);
+    }
+
+    int __wrap_posix_memalign (void** result, std::size_t alignment, std::size_t size)
+    {
+        noteAllocation (nullptr);
+        return __real_posix_memalign (result, alignment, size);
+    }
+}
+#endif
 
 #else
 

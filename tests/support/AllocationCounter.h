@@ -10,7 +10,9 @@
 // all of them, so the counter also sees what dlopen'd plug-ins allocate.
 //
 // Under ASan or TSan the sanitizer's allocator serves every allocation and reports it through its
-// hooks: everything is counted, but the caller is not known (callersKnown() is false).
+// hooks: everything is counted, but the caller is not known (callersKnown() is false). TSan's hooks
+// miss aligned_alloc and posix_memalign: there the program's own calls to them are counted, and a
+// loaded plug-in's are not (ObelonAllocationCounter in cmake/Tests.cmake).
 namespace AllocationCounter
 {
 void arm() noexcept;
