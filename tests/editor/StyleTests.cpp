@@ -277,10 +277,10 @@ TEST (DarkMenuStyle, ItemsHighlightAndGreyOut)
         SCOPED_TRACE (testing::Message() << "active " << c.active << " highlighted " << c.highlighted);
         const auto text = brightestRed (image);
         const auto backdrop = argbAt (image, 70, 15).getRed();
-        EXPECT_TRUE (c.active ? text >= 250 : text > 80 && text < 180)
-            << "white text, or greyed out (dimmer, still readable): " << text;
-        EXPECT_TRUE (c.highlighted ? backdrop > 8 && backdrop < 48 : backdrop == 0)
-            << "a faint backdrop only when highlighted: " << backdrop;
+        // Where a glyph covers a pixel fully, the pixel is the text's own colour.
+        EXPECT_EQ (text, c.active ? 0xff : 0x80) << "white text, or greyed out to mid grey";
+        // White at 9 % over the black: 0x17.
+        EXPECT_EQ (backdrop, c.highlighted ? 0x17 : 0) << "a faint backdrop only when highlighted";
         EXPECT_LT (inkCentre (image), 60.0f) << "text starts at the left inset";
     }
 }
