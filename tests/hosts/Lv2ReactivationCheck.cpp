@@ -19,12 +19,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
+// Bit for bit: nothing less counts as starting clean.
+bool exactlyEqual (float a, float b)
+{
+    return std::equal_to<float>() (a, b);
+}
+
 constexpr int kBlockSize = 512;
 
 class UridMap
@@ -297,7 +304,8 @@ int main (int argc, char* argv[])
             const auto expected = host.run (*fresh, signal);
 
             const auto difference = compare (again, expected);
-            const auto ok = difference.largest == 0.0f && reused->latency == fresh->latency;
+            const auto ok =
+                exactlyEqual (difference.largest, 0.0f) && exactlyEqual (reused->latency, fresh->latency);
             failures += ok ? 0 : 1;
             std::printf ("%s: %zu channel(s), %.0f Hz, mode %d: after deactivate and activate, largest "
                          "difference to a new "
