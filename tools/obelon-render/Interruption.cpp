@@ -33,6 +33,9 @@ struct RegisteredPath
 
 std::array<RegisteredPath, kMaxRegisteredFiles> registeredPaths;
 
+// A signal handler has C linkage.
+extern "C" void onInterrupt (int);
+
 // Only async-signal-safe calls here: unlink and _exit.
 extern "C" void onInterrupt (int)
 {
