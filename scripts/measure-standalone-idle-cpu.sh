@@ -26,13 +26,7 @@ trap cleanup EXIT
 HOME="$home" "$app" >"$home/standalone.log" 2>&1 &
 app_pid=$!
 
-window=""
-for _ in $(seq 100); do
-    window="$(xdotool search --onlyvisible --name '^VEK Obelon Tube Compressor$' 2>/dev/null | head -n1 || true)"
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "no window appeared" >&2; exit 1; }
+"$(dirname "$0")/find-standalone-window.sh" >/dev/null || { echo "no window appeared" >&2; exit 1; }
 sleep "$settle_seconds"
 
 # One line per thread: id, CPU ticks (user + system), CPU time in microseconds (the scheduler's own

@@ -31,13 +31,7 @@ home="$(mktemp -d)"
 HOME="$home" "$app" >"$out/standalone.log" 2>&1 &
 app_pid=$!
 
-window=""
-for _ in $(seq 100); do
-    window="$(xdotool search --onlyvisible --name '^VEK Obelon Tube Compressor$' 2>/dev/null | head -n1 || true)"
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no window appeared"
+window="$("$(dirname "$0")/find-standalone-window.sh")" || fail "no window appeared"
 
 geometry() { # prints x y width height of the window
     xdotool getwindowgeometry --shell "$window" | awk -F= '/^(X|Y|WIDTH|HEIGHT)=/ { printf "%s ", $2 }'
