@@ -78,9 +78,11 @@ set_tests_properties(EditorMeterUnderXvfb PROPERTIES LABELS editor TIMEOUT 120
 
 # The Standalone build in a real X window under Xvfb, clicked like a person would.
 add_test(NAME StandaloneWindowUnderXvfb
-    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/test-standalone-window.sh"
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-xvfb.sh"
+        "${CMAKE_CURRENT_SOURCE_DIR}/scripts/test-standalone-window.sh"
         "$<TARGET_FILE:ObelonTubeCompressor_Standalone>" "${CMAKE_BINARY_DIR}/window-test")
-set_tests_properties(StandaloneWindowUnderXvfb PROPERTIES LABELS window TIMEOUT 180)
+set_tests_properties(StandaloneWindowUnderXvfb PROPERTIES LABELS window TIMEOUT 180
+    ENVIRONMENT "XVFB_SCREEN=1920x1080x24")
 
 # The Standalone on a JACK server of the test's own.
 include(cmake/StandaloneJackTest.cmake)

@@ -3,6 +3,7 @@
 # Runs a command inside a private Xvfb server, for tests that open real desktop windows.
 # The display is a free one far above :0: JUCE connects to :0 when DISPLAY is unset, so tests
 # running beside this one would attach to a server on :0 and die with it.
+# The screen is 1280 x 1024 unless XVFB_SCREEN says otherwise (WIDTHxHEIGHTxDEPTH).
 # Usage: with-xvfb.sh <command> [arguments...]
 set -euo pipefail
 
@@ -12,7 +13,7 @@ trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
 for _ in $(seq 20); do
     display=$((200 + RANDOM % 500))
     [ -e "/tmp/.X${display}-lock" ] && continue
-    Xvfb ":$display" -noreset -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
+    Xvfb ":$display" -noreset -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 2>/dev/null &
     xvfb_pid=$!
     for _ in $(seq 100); do
         xdpyinfo -display ":$display" >/dev/null 2>&1 && break
