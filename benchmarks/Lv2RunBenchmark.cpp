@@ -8,6 +8,8 @@
 // Usage: obelon-lv2-run-benchmark [seconds per repetition] [repetitions] [URI[#mode]...]
 //   With no URI: this product in each mode, then LSP Compressor, x42 darc, Calf Compressor and
 //   ZamCompX2 where they are installed. LV2_PATH decides where lilv looks.
+#include "hosts/Lv2HostSupport.h"
+
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
@@ -40,47 +42,8 @@ const std::map<std::string, float> kControlSettings{
     {"threshold", -24.0f}, {"ratio", 4.0f}, {"attack", 10.0f}, {"release", 100.0f}, // x42 darc, ZamCompX2
 };
 
-class UridMap
-{
-public:
-    LV2_URID map (const char* uri)
-    {
-        for (size_t i = 0; i < uris.size(); ++i)
-            if (uris[i] == uri)
-                return static_cast<LV2_URID> (i + 1);
-        uris.emplace_back (uri);
-        return static_cast<LV2_URID> (uris.size());
-    }
-
-    const char* unmap (LV2_URID urid) const
-    {
-        return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr;
-    }
-
-    LV2_URID_Map mapFeature{this, [] (LV2_URID_Map_Handle self, const char* uri)
-                            { return static_cast<UridMap*> (self)->map (uri); }};
-    LV2_URID_Unmap unmapFeature{this, [] (LV2_URID_Unmap_Handle self, LV2_URID urid)
-                                { return static_cast<UridMap*> (self)->unmap (urid); }};
-
-private:
-    std::vector<std::string> uris;
-};
-
-// JUCE's MemoryBlock::toBase64Encoding, in which JUCE's LV2 wrapper keeps the state.
-std::string juceBase64 (const std::string& bytes)
-{
-    static const char* const alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
-    std::string out = std::to_string (bytes.size()) + ".";
-    const auto numBits = bytes.size() * 8;
-    for (size_t start = 0; start < numBits; start += 6)
-    {
-        unsigned value = 0;
-        for (size_t k = 0; k < 6 && start + k < numBits; ++k)
-            value |= ((static_cast<unsigned char> (bytes[(start + k) / 8]) >> ((start + k) % 8)) & 1u) << k;
-        out += alphabet[value];
-    }
-    return out;
-}
+using Lv2HostSupport::juceBase64;
+using Lv2HostSupport::UridMap;
 
 // Stereo pink noise (Paul Kellett's filter on seeded white noise) at -12 dBFS RMS.
 std::vector<std::vector<float>> pinkNoise (size_t numFrames)
@@ -105,8 +68,8 @@ std::vector<std::vector<float>> pinkNoise (size_t numFrames)
             b6 = w * 0.115926f;
             sumOfSquares += static_cast<double> (sample) * sample;
         }
-        const auto gain =
-            static_cast<float> (std::pow (10.0, -12.0 / 20.0) / std::sqrt (sumOfSquares / numFrames));
+        const auto gain = static_cast<float> (std::pow (10.0, -12.0 / 20.0) /
+                                              std::sqrt (sumOfSquares / static_cast<double> (numFrames)));
         for (auto& sample : channel)
             sample *= gain;
     }

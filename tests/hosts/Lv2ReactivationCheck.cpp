@@ -8,6 +8,8 @@
 //
 // Usage: obelon-lv2-reactivation-check <bundle folder> <plug-in URI>
 // Exit status 0 when every case holds; otherwise the first difference is printed.
+#include "Lv2HostSupport.h"
+
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
@@ -34,41 +36,8 @@ bool exactlyEqual (float a, float b)
 
 constexpr int kBlockSize = 512;
 
-class UridMap
-{
-public:
-    LV2_URID map (const char* uri)
-    {
-        for (size_t i = 0; i < uris.size(); ++i)
-            if (uris[i] == uri)
-                return static_cast<LV2_URID> (i + 1);
-        uris.emplace_back (uri);
-        return static_cast<LV2_URID> (uris.size());
-    }
-
-    LV2_URID_Map feature{this, [] (LV2_URID_Map_Handle self, const char* uri)
-                         { return static_cast<UridMap*> (self)->map (uri); }};
-
-private:
-    std::vector<std::string> uris;
-};
-
-// JUCE's MemoryBlock::toBase64Encoding, which its LV2 wrapper stores the state in: the size, a dot,
-// then six bits a character, least significant first, from JUCE's own alphabet.
-std::string juceBase64 (const std::string& bytes)
-{
-    static const char* const alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
-    std::string out = std::to_string (bytes.size()) + ".";
-    const auto numBits = bytes.size() * 8;
-    for (size_t start = 0; start < numBits; start += 6)
-    {
-        unsigned value = 0;
-        for (size_t k = 0; k < 6 && start + k < numBits; ++k)
-            value |= ((static_cast<unsigned char> (bytes[(start + k) / 8]) >> ((start + k) % 8)) & 1u) << k;
-        out += alphabet[value];
-    }
-    return out;
-}
+using Lv2HostSupport::juceBase64;
+using Lv2HostSupport::UridMap;
 
 // The processor's own state document: settings that compress hard, and a mode.
 std::string stateDocument (int mode, double thresholdDb)
@@ -132,7 +101,7 @@ public:
     std::unique_ptr<Instance> instantiate (double sampleRate)
     {
         auto instance = std::make_unique<Instance>();
-        const LV2_Feature mapFeature{LV2_URID__map, &urids.feature};
+        const LV2_Feature mapFeature{LV2_URID__map, &urids.mapFeature};
         const LV2_Feature bounded{LV2_BUF_SIZE__boundedBlockLength, nullptr};
         const std::int32_t maxBlock = kBlockSize;
         const LV2_Options_Option options[]{{LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength),
