@@ -4,6 +4,34 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+// Attack or release changes from one oversampled sample to the next whenever the level crosses the
+// envelope, so a branch here is mispredicted often, and it costs more than the whole step. Compilers
+// turn the ternary into a branch on x86, hence the masks.
+inline float attackOrRelease (float level, float envelope, float attack, float release) noexcept
+{
+#if defined(__SSE2__)
+    const auto rising = _mm_cmpgt_ss (_mm_set1_ps (level), _mm_set1_ps (envelope));
+    return _mm_cvtss_f32 (
+        _mm_or_ps (_mm_and_ps (rising, _mm_set1_ps (attack)), _mm_andnot_ps (rising, _mm_set1_ps (release))));
+#else
+    return level > envelope ? attack : release;
+#endif
+}
+
+// Out of line, so that the compiler tests for a non-finite envelope with a branch, which is never
+// taken in practice and costs the envelope's chain nothing, rather than with a select inside it.
+[[gnu::cold, gnu::noinline]] float restartedEnvelope() noexcept
+{
+    return 0.0f;
+}
+} // namespace
+
 void ModelRamps::reset (double oversampledRate, double rampSeconds) noexcept
 {
     thresholdDb.reset (oversampledRate, rampSeconds);
@@ -62,6 +90,7 @@ void RubyBlockEngine::envelopeAndNoise (RubyModel& model, juce::Random& noise, i
     using namespace RubyConstants;
     const auto attack = model.attackCoeff * kAttackSlowdown;
     const auto release = model.releaseCoeff;
+    const auto releaseSpeedup = release * kReleaseLevelSpeedup;
     auto envelope = model.envelope;
     auto noise0 = model.noiseState[0];
     auto noise1 = model.noiseState[1];
@@ -69,10 +98,10 @@ void RubyBlockEngine::envelopeAndNoise (RubyModel& model, juce::Random& noise, i
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
     {
         const auto level = levelsToGains[i];
-        const auto k = level > envelope ? attack : (envelope * kReleaseLevelSpeedup + 1.0f) * release;
-        envelope = k * level + envelope * (1.0f - k);
+        const auto k = attackOrRelease (level, envelope, attack, envelope * releaseSpeedup + release);
+        envelope += k * (level - envelope);
         if (!std::isfinite (envelope))
-            envelope = 0.0f;
+            envelope = restartedEnvelope();
         levelsToGains[i] = envelope;
 
         noise0 = kNoisePole * noise0 + kNoiseInput * (2.0f * noise.nextFloat() - 1.0f);

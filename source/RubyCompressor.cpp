@@ -78,10 +78,12 @@ float RubyModel::updateDetector (float peak) noexcept
     const auto level = std::sqrt (peak * peak + previousPeak * previousPeak) * kRmsScale;
     previousPeak = peak;
 
-    // Release speeds up at high levels; the envelope before this sample's update decides.
+    // Release speeds up at high levels; the envelope before this sample's update decides. Written
+    // as a step towards the level, with the release's level term folded into one coefficient, so
+    // that each sample waits on fewer dependent operations (the same formula, rounded differently).
     const auto k = level > envelope ? attackCoeff * kAttackSlowdown
-                                    : (envelope * kReleaseLevelSpeedup + 1.0f) * releaseCoeff;
-    envelope = k * level + envelope * (1.0f - k);
+                                    : envelope * (releaseCoeff * kReleaseLevelSpeedup) + releaseCoeff;
+    envelope += k * (level - envelope);
     if (!std::isfinite (envelope))
         envelope = 0.0f;
 
