@@ -30,6 +30,7 @@ add_library(ObelonRenderCore STATIC
     tools/obelon-render/BatchRender.cpp
     tools/obelon-render/SignalStatistics.cpp
     tools/obelon-render/LoudnessMeter.cpp
+    tools/obelon-render/ConcurrentLoudness.cpp
     tools/obelon-render/ConsoleReport.cpp
     tools/obelon-render/Interruption.cpp)
 target_include_directories(ObelonRenderCore PUBLIC tools/obelon-render)

@@ -166,7 +166,8 @@ if(OBELON_BUILD_TOOLS)
         tests/render/FlacIntegrityTests.cpp
         tests/render/CommandLineTests.cpp
         tests/render/BatchProgressTests.cpp
-        tests/render/LoudnessTests.cpp)
+        tests/render/LoudnessTests.cpp
+        tests/render/ConcurrentLoudnessTests.cpp)
     target_include_directories(ObelonRenderTests PRIVATE tests tests/render)
     target_compile_definitions(ObelonRenderTests PRIVATE
         OBELON_RENDER_EXECUTABLE="$<TARGET_FILE:obelon-render>"

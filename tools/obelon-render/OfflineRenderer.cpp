@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OfflineRenderer.h"
 
+#include "ConcurrentLoudness.h"
 #include "ToolError.h"
 
 namespace
@@ -43,12 +44,9 @@ RenderResult renderOffline (NorrowAudioProcessor& processor, const RenderSource&
 
     juce::AudioBuffer<float> storage (source.numChannels, settings.blockSize);
     juce::MidiBuffer midi;
-    std::optional<LoudnessMeter> inputLoudness, outputLoudness;
+    std::optional<ConcurrentLoudness> loudness;
     if (settings.measureLoudness)
-    {
-        inputLoudness.emplace (source.numChannels, source.sampleRate, settings.keepHistory);
-        outputLoudness.emplace (source.numChannels, source.sampleRate, settings.keepHistory);
-    }
+        loudness.emplace (source.numChannels, source.sampleRate, settings.keepHistory);
 
     for (juce::int64 position = 0; position < total; position += settings.blockSize)
     {
@@ -63,8 +61,8 @@ RenderResult renderOffline (NorrowAudioProcessor& processor, const RenderSource&
             source.read (block, position, fromInput);
         block.clear (fromInput, length - fromInput);
         result.input.add (block, 0, fromInput);
-        if (inputLoudness.has_value())
-            inputLoudness->add (block, 0, fromInput);
+        if (loudness.has_value())
+            loudness->add (ConcurrentLoudness::Stream::input, block, 0, fromInput);
         if (settings.keepHistory)
             result.history.addInput (block, fromInput);
 
@@ -77,21 +75,22 @@ RenderResult renderOffline (NorrowAudioProcessor& processor, const RenderSource&
 
         const auto skipped = clampedLength (dropped - position, length);
         result.output.add (block, skipped, length - skipped);
-        if (outputLoudness.has_value())
-            outputLoudness->add (block, skipped, length - skipped);
+        if (loudness.has_value())
+            loudness->add (ConcurrentLoudness::Stream::output, block, skipped, length - skipped);
         if (settings.keepHistory)
             result.history.addOutput (block, skipped, length - skipped, gainReductionDb);
         callbacks.write (block, skipped, length - skipped);
         callbacks.progress (static_cast<double> (position + length) / static_cast<double> (total));
     }
 
-    if (settings.measureLoudness)
+    if (loudness.has_value())
     {
-        result.inputLoudness = inputLoudness->getLoudness();
-        result.outputLoudness = outputLoudness->getLoudness();
+        auto readings = loudness->finish();
+        result.inputLoudness = readings.input.loudness;
+        result.outputLoudness = readings.output.loudness;
         if (settings.keepHistory)
-            result.history.setShortTermLoudness (inputLoudness->getShortTermHistory(),
-                                                 outputLoudness->getShortTermHistory());
+            result.history.setShortTermLoudness (std::move (readings.input.shortTerm),
+                                                 std::move (readings.output.shortTerm));
     }
     result.elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     return result;
