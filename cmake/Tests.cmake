@@ -20,6 +20,7 @@ obelon_link_shared_code(ObelonTestMain)
 add_library(ObelonAllocationCounter OBJECT tests/support/AllocationCounter.cpp)
 obelon_enable_warnings(ObelonAllocationCounter)
 if(OBELON_SANITIZERS MATCHES "thread")
+    target_compile_definitions(ObelonAllocationCounter PRIVATE OBELON_WRAPPED_ALIGNED_ALLOCATION)
     target_link_options(ObelonAllocationCounter INTERFACE
         -Wl,--wrap=aligned_alloc -Wl,--wrap=posix_memalign)
 endif()

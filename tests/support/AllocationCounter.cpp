@@ -17,17 +17,6 @@
 #define OBELON_SANITIZER_ALLOCATOR 0
 #endif
 
-#if defined(__SANITIZE_THREAD__)
-#define OBELON_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define OBELON_THREAD_SANITIZER 1
-#endif
-#endif
-#ifndef OBELON_THREAD_SANITIZER
-#define OBELON_THREAD_SANITIZER 0
-#endif
-
 namespace
 {
 // Plain thread-locals of the executable: reading them never allocates.
@@ -120,10 +109,11 @@ void onFree (const volatile void*) {}
 [[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
 } // namespace
 
-#if OBELON_THREAD_SANITIZER
+#if defined(OBELON_WRAPPED_ALIGNED_ALLOCATION)
 // ThreadSanitizer runs the hooks from its malloc, calloc and realloc but not from aligned_alloc and
 // posix_memalign. The linker sends this program's own calls to those two here (--wrap, set in
-// cmake/Tests.cmake); a loaded plug-in's calls still go straight to the sanitizer, unseen.
+// cmake/Tests.cmake together with this definition); a loaded plug-in's calls still go straight to
+// the sanitizer, unseen.
 extern "C"
 {
     void* __real_aligned_alloc (std::size_t, std::size_t);
