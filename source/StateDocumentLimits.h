@@ -20,13 +20,24 @@ enum class Verdict
     tooLarge,
     notUtf8,
     nestsTooDeeply,
+    markupOutsideAscii,
     instructionAfterTheRoot,
     declaration
 };
 
-// True when elements nest deeper than maxNestingDepth. Reads the bytes as they are (the markup is
-// ASCII, so UTF-8 text cannot hide any), skipping comments, CDATA sections, processing
-// instructions, declarations and quoted attribute values. Malformed markup is left to the parser.
+// How deep JUCE's parser would nest the elements: within maxNestingDepth, deeper, or beyond telling
+// because a tag holds a character outside ASCII where the parser asks the C library's locale
+// whether it is a letter or a space. Counted as the parser reads the document, errors included (a
+// stray quote, a malformed tag, an unknown entity in text all change what it takes for markup).
+enum class Nesting
+{
+    withinLimit,
+    tooDeep,
+    cannotTell
+};
+Nesting nesting (const char* data, std::size_t size) noexcept;
+
+// True when the parser would nest elements deeper than maxNestingDepth.
 bool nestsTooDeeply (const char* data, std::size_t size) noexcept;
 
 // True when "<?" appears after the root element's start. JUCE's parser loops for ever when text

@@ -54,10 +54,38 @@ TEST (StateDocumentLimits, CountsOnlyElementsThatStayOpen)
         {"a '>' inside a quoted value", "<r v=\"a>b\" w='<c>'>" + nested (limit - 1) + "</r>", false},
         {"unclosed elements, as a hostile file has them", opened (limit + 1), true},
         {"an unterminated tag is the parser's to refuse", "<r><a", false},
+        // What looks quoted is not, where the parser meets the quote as an illegal character: the
+        // element ends there and everything after it is read as markup again.
+        {"a stray quote in a start tag", "<P><x '>" + opened (limit) + "'></P>", true},
+        {"a stray quote in an end tag", "<P><s></x '>" + opened (limit) + "'></P>", true},
+        {"a stray quote after an attribute", "<P><x a='1' \"/>" + opened (limit) + "\"></P>", true},
+        {"a quoted '/>' does not end the tag", repeated ("<x a='/>'>", limit + 1), true},
+        // An entity the parser does not know expands to its own name, which it parses as markup.
+        {"markup in the name of an unknown entity", "<P>&" + opened (limit) + ";</P>", true},
+        {"an entity in a value is only text", "<P a='&" + opened (limit) + ";'/>", false},
+        {"a tag name missing ends the element", "<P>< >" + opened (limit) + "</P>", false},
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (tooDeep (c.document), c.expected) << c.name;
+}
+
+// Whether a character outside ASCII is a letter or a space is the locale's to say, which is the
+// host's: in a tag the parser's path cannot be told; in text and values it does not matter.
+TEST (StateDocumentLimits, CannotTellThroughNamesOutsideAscii)
+{
+    using Nesting = StateDocumentLimits::Nesting;
+    const std::pair<std::string, Nesting> cases[] = {
+        {"<PARAM\xc3\x89 a='1'/>", Nesting::cannotTell},
+        {"<P><x \xc2\xa0"
+         "a='1'>" +
+             opened (3) + "</P>",
+         Nesting::cannotTell},
+        {"<P>\xc2\xa0<q n='\xc3\xa9'/>\xc3\xa9</P>", Nesting::withinLimit},
+        {"\xc2\xa0" + nested (StateDocumentLimits::maxNestingDepth + 1), Nesting::tooDeep},
+    };
+    for (const auto& [document, expected] : cases)
+        EXPECT_EQ (StateDocumentLimits::nesting (document.data(), document.size()), expected) << document;
 }
 
 TEST (StateDocumentLimits, FindsInstructionsAfterTheRoot)
@@ -111,6 +139,7 @@ TEST (StateDocumentLimits, NamesTheFirstReasonToRefuse)
         {std::string (StateDocumentLimits::maxBytes + 1, ' '), Verdict::tooLarge},
         {"<P a=\"\xc0\x80\"/>", Verdict::notUtf8},
         {nested (StateDocumentLimits::maxNestingDepth + 1), Verdict::nestsTooDeeply},
+        {"<P\xc3\x89/>", Verdict::markupOutsideAscii},
         {"<P><?x?>t</P>", Verdict::instructionAfterTheRoot},
         {"<!DOCTYPE P><P/>", Verdict::declaration},
         // Not UTF-8 and a declaration: the encoding is checked first, before any scan of the markup.

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <pthread.h>
 #include <string>
 
 using namespace testing_helpers;
@@ -234,6 +236,56 @@ TEST (State, DocumentsTooLargeOrTooDeepAreRefusedUnparsed)
         EXPECT_EQ (processor.currentOsMode.load(), c.accepted ? 1 : -1);
         EXPECT_EQ (processor.uiScale.load(), c.accepted ? 1.5 : 1.0);
         EXPECT_EQ (valueOf (processor, "threshold"), c.accepted ? -20.0f : -40.0f);
+    }
+}
+
+// Runs `work` on a thread with a stack as small as some hosts give the threads they restore on.
+void onSmallStack (const std::function<void()>& work)
+{
+    constexpr std::size_t stackBytes = 512 * 1024;
+    pthread_attr_t attributes;
+    ASSERT_EQ (pthread_attr_init (&attributes), 0);
+    ASSERT_EQ (pthread_attr_setstacksize (&attributes, stackBytes), 0);
+    pthread_t thread;
+    auto run = [] (void* argument) -> void*
+    {
+        (*static_cast<const std::function<void()>*> (argument))();
+        return nullptr;
+    };
+    const auto* argument = &work;
+    ASSERT_EQ (pthread_create (&thread, &attributes, run, const_cast<std::function<void()>*> (argument)), 0);
+    pthread_join (thread, nullptr);
+    pthread_attr_destroy (&attributes);
+}
+
+// Where JUCE's parser meets a quote it does not expect, or an entity it does not know, it reads on
+// as markup what looks quoted: 20 000 levels in 60 KB overflowed a host's restore thread.
+TEST (State, DocumentsThatNestDeepBehindStrayQuotesAreRefused)
+{
+    const auto deep = juce::String::repeatedString ("<a>", 20000);
+    const juce::String cases[] = {
+        "<PARAMETERS currentOsMode=\"1\"><x '>" + deep + "'></PARAMETERS>",
+        "<PARAMETERS currentOsMode=\"1\"><s></x '>" + deep + "'></PARAMETERS>",
+        "<PARAMETERS currentOsMode=\"1\">&" + deep + ";</PARAMETERS>",
+    };
+    const juce::String good (
+        "<PARAMETERS currentOsMode=\"2\"><PARAM id=\"threshold\" value=\"-20\"/></PARAMETERS>");
+
+    for (const auto& document : cases)
+    {
+        SCOPED_TRACE (document.substring (0, 48));
+        NorrowAudioProcessor processor;
+        setParameter (processor, "threshold", -40.0f);
+        onSmallStack (
+            [&]
+            {
+                loadState (processor, document);
+                EXPECT_EQ (processor.currentOsMode.load(), -1);
+                EXPECT_EQ (valueOf (processor, "threshold"), -40.0f);
+                loadState (processor, good);
+            });
+        EXPECT_EQ (processor.currentOsMode.load(), 2);
+        EXPECT_EQ (valueOf (processor, "threshold"), -20.0f);
     }
 }
 

@@ -136,6 +136,16 @@ std::string nestedElements (int depth)
     return document + "</PARAMETERS>";
 }
 
+// Nested as the parser reads it, behind a quote it takes for an illegal character: 20 000 levels
+// in 60 KB, which overflowed a 1 MiB stack.
+std::string nestedBehindAStrayQuote()
+{
+    std::string document = "<PARAMETERS><x '>";
+    for (int i = 0; i < 20000; ++i)
+        document += "<a>";
+    return document + "'></PARAMETERS>";
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P (RenderTool, UnparsableState, ::testing::Values (
     UnparsableCase { "InstructionInAnElement", "found-instruction-in-element-hang", {}, "it holds a processing instruction (<?...?>) after the root element starts" },
@@ -145,6 +155,8 @@ INSTANTIATE_TEST_SUITE_P (RenderTool, UnparsableState, ::testing::Values (
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE PARAMETERS [<!ENTITY b \"&&b;\">]>\n<PARAMETERS>&b;</PARAMETERS>\n",
                      "it declares a document type or an entity (<!...>)" },
     UnparsableCase { "NestedTooDeeply", nullptr, nestedElements (StateDocumentLimits::maxNestingDepth + 1),
-                     "its elements nest more than 32 levels deep" }));
+                     "its elements nest more than 32 levels deep" },
+    UnparsableCase { "NestedBehindAStrayQuote", nullptr, nestedBehindAStrayQuote(), "its elements nest more than 32 levels deep" },
+    UnparsableCase { "NameOutsideAscii", nullptr, "<PARAMETERS\xc3\x89/>", "a tag in it holds a character outside ASCII" }));
 // clang-format on
 } // namespace

@@ -22,6 +22,9 @@ juce::String describeRefusal (StateDocumentLimits::Verdict verdict, juce::int64 
         case Verdict::nestsTooDeeply:
             return "its elements nest more than " + juce::String (StateDocumentLimits::maxNestingDepth) +
                    " levels deep, far more than a saved state document does";
+        case Verdict::markupOutsideAscii:
+            return "a tag in it holds a character outside ASCII where a name or a space must stand, which a "
+                   "saved state document never has";
         case Verdict::instructionAfterTheRoot:
             return "it holds a processing instruction (<?...?>) after the root element starts, which a "
                    "saved state document never does";
