@@ -214,3 +214,75 @@ INSTANTIATE_TEST_SUITE_P (RenderTool, LinkClash, ::testing::Values (
                     "the output of 'takes/a.wav' and the saved state would both be written to '" }));
 // clang-format on
 } // namespace
+
+namespace
+{
+struct LandingCase
+{
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> links; // link, what it names
+    std::vector<const char*> arguments;
+    const char* rendered; // where the render must land; nullptr: refused, nothing written
+    const char* said;     // when refused
+};
+
+void PrintTo (const LandingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OutputLanding : public OutputPath, public ::testing::WithParamInterface<LandingCase>
+{
+};
+
+// A link's target and a typed ".." are taken from the folder the kernel is in by then, after the
+// links before them: a link inside a linked folder once sent the render onto its own input. And the
+// --state document, whatever its name, is read, so no output may replace it.
+TEST_P (OutputLanding, IsWhereTheKernelPutsItAndNeverAnInput)
+{
+    const auto& c = GetParam();
+    ASSERT_TRUE (scratch.file ("real/sub").createDirectory().wasOk());
+    const juce::String state (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS currentOsMode=\"0\"/>\n");
+    ASSERT_TRUE (scratch.file ("mystate").replaceWithText (state));
+    for (const auto& [link, target] : c.links)
+        ASSERT_EQ (symlink (target, scratch.file (link).getFullPathName().toRawUTF8()), 0) << link;
+    const auto input = scratch.file ("in.wav").loadFileAsString();
+    const auto stateBytes = scratch.file ("mystate").loadFileAsString();
+    const auto before = scratch.listing();
+
+    juce::StringArray arguments;
+    for (const auto* argument : c.arguments)
+        arguments.add (argument);
+    const auto run = runTool (arguments, scratch.getFolder());
+
+    EXPECT_EQ (scratch.file ("in.wav").loadFileAsString(), input);
+    EXPECT_TRUE (scratch.file ("mystate").loadFileAsString().startsWith ("<?xml"));
+    if (c.rendered == nullptr)
+    {
+        EXPECT_EQ (run.exitCode, ExitCodes::usage) << run.output << run.errors;
+        EXPECT_TRUE (run.errors.contains (c.said)) << run.errors;
+        EXPECT_EQ (scratch.listing(), before);
+        EXPECT_EQ (scratch.file ("mystate").loadFileAsString(), stateBytes);
+        return;
+    }
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
+    expectRenderedInto (scratch.file (c.rendered));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P (RenderTool, OutputLanding, ::testing::Values (
+    LandingCase { "LinkInALinkedFolder", { { "alias", "real/sub" }, { "alias/out.wav", "../in.wav" } },
+                  { "in.wav", "-o", "alias/out.wav" }, "real/in.wav", nullptr },
+    LandingCase { "LinkInALinkedFolderOntoTheInput", { { "alias", "real/sub" }, { "alias/out.wav", "../../in.wav" } },
+                  { "in.wav", "-o", "alias/out.wav" }, nullptr, "would overwrite the input 'in.wav'" },
+    LandingCase { "DotDotAfterALinkedFolder", { { "alias", "real/sub" } },
+                  { "in.wav", "-o", "alias/../new.wav" }, "real/new.wav", nullptr },
+    LandingCase { "OntoTheStateDocument", {},
+                  { "in.wav", "--state", "mystate", "-o", "mystate" }, nullptr, "would overwrite the state document 'mystate'" },
+    LandingCase { "ThroughALinkOntoTheStateDocument", { { "alias", "real/sub" }, { "real/sub/out.wav", "../../mystate" } },
+                  { "in.wav", "--state", "mystate", "-o", "alias/out.wav" }, nullptr, "would overwrite the state document 'mystate'" },
+    LandingCase { "SavedStateBackIntoTheStateDocument", {},
+                  { "in.wav", "--state", "mystate", "--save-state", "mystate", "-o", "out.wav" }, "out.wav", nullptr }));
+// clang-format on
+} // namespace

@@ -89,6 +89,7 @@ struct Written
 {
     juce::File file; // none: nothing of this kind is written
     juce::String what;
+    bool isSavedState = false;
 };
 
 // An input as the user typed it, for messages.
@@ -98,7 +99,15 @@ struct Input
     juce::String typed;
 };
 
-void checkDistinct (const std::vector<Written>& written, const std::vector<Input>& inputs)
+// A file the run reads, which nothing it writes may replace: each input, and the --state document.
+struct ReadFile
+{
+    juce::File file;
+    juce::String what; // "the input 'take.wav'"
+    bool isState = false;
+};
+
+void checkDistinct (const std::vector<Written>& written, const std::vector<ReadFile>& read)
 {
     std::vector<juce::File> landings;
     for (const auto& entry : written)
@@ -109,12 +118,14 @@ void checkDistinct (const std::vector<Written>& written, const std::vector<Input
         const auto& file = written[i].file;
         if (file == juce::File())
             continue;
-        // An input exists, so stat() finds any link or hard link to it.
-        for (const auto& input : inputs)
-            if (input.file != juce::File() && sameExistingFile (file, input.file))
+        // What is read exists, so stat() finds any link or hard link to it; the landing place is
+        // where the write goes, as the kernel follows the links. --save-state may name the --state
+        // document: saving the settings back where they came from is asked for in so many words.
+        for (const auto& source : read)
+            if (!(written[i].isSavedState && source.isState) &&
+                (sameExistingFile (file, source.file) || sameExistingFile (landings[i], source.file)))
                 throw ToolError::usage ("the " + written[i].what + ", '" + file.getFullPathName() +
-                                        "', would overwrite the input " + input.typed +
-                                        "; choose another name");
+                                        "', would overwrite " + source.what + "; choose another name");
         for (size_t j = 0; j < i; ++j)
             if (written[j].file != juce::File() &&
                 (sameExistingFile (file, written[j].file) || landings[i] == landings[j]))
@@ -147,9 +158,9 @@ juce::File OutputPaths::currentFolder()
 
 juce::File OutputPaths::resolve (const juce::String& path)
 {
-    if (juce::File::isAbsolutePath (path))
-        return juce::File (path);
-    return currentFolder().getChildFile (path);
+    const auto absolute =
+        juce::File::isAbsolutePath (path) ? path : currentFolder().getFullPathName() + "/" + path;
+    return SymbolicLinks::asTheKernelFinds (absolute.toStdString());
 }
 
 std::vector<FileJob> OutputPaths::planJobs (const RenderOptions& options, const juce::File& savedState)
@@ -171,9 +182,17 @@ std::vector<FileJob> OutputPaths::planJobs (const RenderOptions& options, const 
         written.push_back ({output, "output of " + input.typed});
         written.push_back ({jobs.back().plot, "picture of " + input.typed});
     }
-    written.push_back ({savedState, "saved state"});
+    written.push_back ({savedState, "saved state", true});
 
-    checkDistinct (written, inputs);
+    std::vector<ReadFile> read;
+    for (const auto& input : inputs)
+        if (input.file != juce::File())
+            read.push_back ({input.file, "the input " + input.typed});
+    if (options.statePath.isNotEmpty())
+        read.push_back (
+            {resolve (options.statePath), "the state document '" + options.statePath + "'", true});
+
+    checkDistinct (written, read);
     // Refused before anything is made: an output whose name asks for no format written here.
     for (const auto& job : jobs)
         OutputFormats::choose (job.output, options.floatOutput);

@@ -5,6 +5,7 @@
 #include "ToolError.h"
 
 #include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +18,42 @@ juce::String quoted (const juce::File& file)
 {
     return "'" + file.getFullPathName() + "'";
 }
+
+std::optional<std::string> realPath (const std::string& path)
+{
+    char resolved[PATH_MAX];
+    if (realpath (path.c_str(), resolved) == nullptr)
+        return std::nullopt;
+    return std::string (resolved);
+}
+
+std::optional<juce::File> asFile (const std::optional<std::string>& path)
+{
+    if (!path.has_value())
+        return std::nullopt;
+    const auto text = OutsideText::decode (path->data(), path->size());
+    if (!text.has_value())
+        return std::nullopt;
+    return juce::File (*text);
+}
 } // namespace
+
+juce::File SymbolicLinks::asTheKernelFinds (const std::string& path)
+{
+    const auto asJuceSpellsIt = [&]
+    { return juce::File (juce::String::fromUTF8 (path.data(), static_cast<int> (path.size()))); };
+
+    const auto slash = path.rfind ('/');
+    const auto name = slash == std::string::npos ? path : path.substr (slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return asFile (realPath (path)).value_or (asJuceSpellsIt());
+
+    const auto folder = slash == 0 ? std::string ("/") : path.substr (0, slash);
+    if (const auto real = asFile (realPath (folder)); real.has_value())
+        if (const auto last = OutsideText::decode (name.data(), name.size()); last.has_value())
+            return real->getChildFile (*last);
+    return asJuceSpellsIt();
+}
 
 std::optional<juce::File> SymbolicLinks::readTarget (const juce::File& file)
 {
@@ -39,7 +75,14 @@ std::optional<juce::File> SymbolicLinks::readTarget (const juce::File& file)
         throw ToolError::file ("the symbolic link " + quoted (file) +
                                " names a file that is not UTF-8 text ('" +
                                OutsideText::escaped (target, size) + "')");
-    return file.getSiblingFile (*text);
+    if (text->startsWithChar ('/'))
+        return asTheKernelFinds (text->toStdString());
+    // The link's folder as it really is: the target's ".." climb from there, not from the path as
+    // it was spelt.
+    const auto folder = asFile (realPath (file.getParentDirectory().getFullPathName().toStdString()));
+    if (!folder.has_value())
+        return file.getSiblingFile (*text);
+    return asTheKernelFinds (folder->getFullPathName().toStdString() + "/" + text->toStdString());
 }
 
 juce::File SymbolicLinks::followToTheEnd (const juce::File& file)
