@@ -23,32 +23,52 @@ stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
 DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 
-# An earlier install's folders stay ours, to go once empty.
+# An earlier install's folders stay ours, to go once empty; its files are ours to replace.
 previous=()
 [ -f "$record" ] && mapfile -t previous <"$record"
 entries=()
+declare -A recorded
 for entry in "${previous[@]}"; do
-    [[ "$entry" == folder\ * ]] && entries+=("$entry")
+    case "$entry" in
+        folder\ *) entries+=("$entry") ;;
+        file\ *) recorded["${entry#file }"]=1 ;;
+    esac
 done
 while IFS= read -r folder; do
     [ -d "$folder" ] || entries+=("folder $folder")
 done < <(cd "$stage" && find . -mindepth 1 -type d | sed 's/^\.//'; dirname "$record")
+
+# A file already there that no earlier install wrote down is the user's (a preset saved from a host
+# under a factory preset's name, say): it stays as it is, ours is not installed in its place, and it
+# is never written down, so the uninstall leaves it too. One that holds exactly what we would write
+# is taken as ours.
 declare -A writes
+kept=()
 while IFS= read -r file; do
+    if { [ -e "$file" ] || [ -L "$file" ]; } && [ -z "${recorded["$file"]:-}" ] && ! cmp -s "$stage$file" "$file"; then
+        kept+=("$file")
+        continue
+    fi
     entries+=("file $file")
     writes["$file"]=1
-done < <(cd "$stage" && find . -type f -o -type l | sed 's/^\.//'; echo "$record")
+done < <(cd "$stage" && find . -type f -o -type l | sed 's/^\.//')
+entries+=("file $record")
 
-# Stripped, as the Debian package is: the symbols only help a debugger.
-cmake --install "$build" --prefix "$prefix" --strip
+# The trial tree is the install, stripped as the Debian package is (the symbols only help a
+# debugger). Each file is copied beside its place and renamed over it, so that a program that is
+# running keeps its old file.
+while IFS= read -r folder; do
+    mkdir -p "$folder"
+done < <(cd "$stage" && find . -mindepth 1 -type d | sed 's/^\.//')
+for file in "${!writes[@]}"; do
+    cp -a "$stage$file" "$file.obelon-install" && mv -fT "$file.obelon-install" "$file"
+done
 mkdir -p "$(dirname "$record")"
 
 # A file an earlier install wrote that this one does not (renamed since, say) is ours and goes:
 # left, it would show the earlier version's menu entry beside this one's.
-for entry in "${previous[@]}"; do
-    if [[ "$entry" == file\ * ]] && [ -z "${writes["${entry#file }"]:-}" ]; then
-        rm -f -- "${entry#file }"
-    fi
+for file in "${!recorded[@]}"; do
+    [ -n "${writes["$file"]:-}" ] || [ "$file" = "$record" ] || rm -f -- "$file"
 done
 
 # Files first, then folders deepest first: the order in which they can be removed.
@@ -68,6 +88,14 @@ Installed for $(id -un):
   Renderer:    $prefix/bin/obelon-render (man obelon-render)
 Hosts find the plug-ins at their next scan. Remove everything with scripts/uninstall-user.sh.
 DONE
+
+if [ ${#kept[@]} -gt 0 ]; then
+    echo
+    echo "Kept your own files, which this install did not write and leaves as they are (and so"
+    echo "does scripts/uninstall-user.sh); ours of the same name are not installed:"
+    printf '  %s\n' "${kept[@]}"
+    echo "To install ours instead, move yours elsewhere and run this again."
+fi
 
 # The programs and their manual pages are found by name only through PATH (man finds ~/.local/share/man
 # from ~/.local/bin there).

@@ -71,3 +71,25 @@ echo "install-user.sh again: the same files, and an earlier install's former men
 HOME="$home" "$repo/scripts/uninstall-user.sh"
 expect_same_lists "the home folder after uninstall-user.sh" "$before" "$(cd "$home" && find . | LC_ALL=C sort)"
 echo "uninstall-user.sh: the home folder is as it was"
+
+# --- A preset of the user's own, saved from a host under a factory preset's name before installing
+home="$scratch/home-with-a-preset"
+presets="$home/.vst3/presets/Quenmar Audio International/$name"
+record="$home/.local/share/vek-obelon-tube-compressor/installed-files"
+mkdir -p "$presets"
+printf 'my own vocal settings\n' >"$presets/Vocal.vstpreset"
+before="$(cd "$home" && find . | LC_ALL=C sort)"
+for round in first second; do
+    PATH="/usr/bin:/bin" HOME="$home" BUILD_DIR="$build" "$repo/scripts/install-user.sh" >"$scratch/install.log"
+    [ "$(cat "$presets/Vocal.vstpreset")" = "my own vocal settings" ] ||
+        fail "the $round install replaced the user's own Vocal.vstpreset"
+    grep -qF "  $presets/Vocal.vstpreset" "$scratch/install.log" ||
+        { cat "$scratch/install.log"; fail "the $round install did not say that it kept the user's Vocal.vstpreset"; }
+    ! grep -qF "file $presets/Vocal.vstpreset" "$record" || fail "the $round install recorded the user's preset as its own"
+    [ -f "$presets/Smash.vstpreset" ] || fail "the $round install left out the factory presets beside the user's"
+done
+HOME="$home" "$repo/scripts/uninstall-user.sh" >/dev/null
+[ "$(cat "$presets/Vocal.vstpreset")" = "my own vocal settings" ] || fail "uninstall-user.sh removed the user's own preset"
+expect_same_lists "the home folder with the user's preset after uninstall-user.sh" "$before" \
+    "$(cd "$home" && find . | LC_ALL=C sort)"
+echo "install-user.sh twice and uninstall-user.sh: a user's own Vocal.vstpreset kept as it was, and the home as before"
