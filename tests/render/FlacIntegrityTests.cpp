@@ -101,6 +101,37 @@ TEST_F (FlacIntegrity, MoreAudioThanTheHeaderSaysIsRefused)
         << run.errors;
 }
 
+// A tagger may append an ID3v1 tag (128 bytes from "TAG") to a FLAC file, after its last frame:
+// the file renders as it did without, and its MD5 is still held to the audio.
+TEST_F (FlacIntegrity, Id3v1TagAfterTheLastFrameIsAccepted)
+{
+    auto run = runTool ({"in.flac", "-o", "clean.wav"}, scratch.getFolder());
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
+
+    juce::MemoryBlock tag ("TAG", 3);
+    const juce::String title ("Take 3");
+    tag.append (title.toRawUTF8(), title.getNumBytesAsUTF8());
+    tag.setSize (128, true);
+    ASSERT_TRUE (scratch.file ("in.flac").appendData (tag.getData(), tag.getSize()));
+
+    run = runTool ({"in.flac", "-o", "out.wav"}, scratch.getFolder());
+    ASSERT_EQ (run.exitCode, ExitCodes::success) << run.errors;
+    const auto clean = readAudioFile (scratch.file ("clean.wav")).samples;
+    const auto tagged = readAudioFile (scratch.file ("out.wav")).samples;
+    ASSERT_EQ (tagged.getNumSamples(), kLength);
+    for (int channel = 0; channel < clean.getNumChannels(); ++channel)
+        for (int i = 0; i < kLength; ++i)
+            ASSERT_EQ (tagged.getSample (channel, i), clean.getSample (channel, i)) << channel << ", " << i;
+
+    ASSERT_TRUE (scratch.file ("clean.wav").deleteFile());
+    scratch.file ("out.wav").replaceWithText ("an earlier render");
+    flipByte (kMd5Offset);
+    run = renderExpectingFailure();
+    EXPECT_TRUE (
+        run.errors.contains (cannotRead() + "its audio does not match the MD5 checksum in its header"))
+        << run.errors;
+}
+
 struct ChecksumCase
 {
     const char* name;

@@ -46,7 +46,13 @@ FLAC__StreamDecoderWriteStatus countSamples (const FLAC__StreamDecoder*, const F
 
 void noteError (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* client)
 {
-    auto& result = static_cast<Decoding*> (client)->result;
+    auto& decoding = *static_cast<Decoding*> (client);
+    auto& result = decoding.result;
+    // Bytes after the last frame (an ID3v1 tag that a tagger appended, say) cost the decoder its
+    // sync once every sample is decoded: the audio is whole, and its MD5 is still checked.
+    if (status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC &&
+        result.decodedSamples >= decoding.expectedSamples)
+        return;
     if (result.damage.isEmpty())
         result.damage = describe (status) + " at sample " + juce::String (result.decodedSamples);
 }
