@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ConsoleReport.h"
 #include "OversamplingModes.h"
 #include "ProcessorTestHelpers.h"
 #include "RenderTestFiles.h"
@@ -129,8 +130,57 @@ TEST_P (ClippingNote, NamesTheFormatThatClips)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P (RenderTool, ClippingNote, ::testing::Values (
-    ClippingCase { "out.wav", false, "the output goes above 0 dBFS and is clipped in the 24-bit WAV file; --float keeps it whole" },
-    ClippingCase { "out.flac", false, "clipped in the 24-bit FLAC file; a WAV output with --float keeps it whole" },
+    ClippingCase { "out.wav", false, "the output goes above 0 dBFS and is clipped in the 24-bit WAV file (" },
+    ClippingCase { "out.flac", false, "clipped in the 24-bit FLAC file (" },
     ClippingCase { "out.wav", true, "" }));
 // clang-format on
+
+// The text after `label` in the summary, up to the end of its line.
+juce::String summaryField (const juce::String& summary, const juce::String& label)
+{
+    return summary.fromFirstOccurrenceOf (label, false, false).upToFirstOccurrenceOf ("\n", false, false);
+}
+
+// Where a 24-bit file clips the output, the summary describes the file: its peak, the true peak of
+// its samples, and how many were clipped; the float render of the same settings keeps them whole.
+TEST (RenderTool, FiguresOfAClippedOutputAreThoseOfTheFile)
+{
+    ScratchFolder scratch;
+    constexpr double rate = 48000.0;
+    writeAudioFile (scratch.file ("hot.wav"), testing_helpers::makeSine (2, 48000, 997.0, rate, 0.9f), rate,
+                    AudioFileKind::wav16);
+
+    const auto clipped = runTool ({"hot.wav", "-o", "out.wav", "--makeup", "6"}, scratch.getFolder());
+    ASSERT_EQ (clipped.exitCode, ExitCodes::success) << clipped.errors;
+    const auto whole =
+        runTool ({"hot.wav", "-o", "float.wav", "--makeup", "6", "--float"}, scratch.getFolder());
+    ASSERT_EQ (whole.exitCode, ExitCodes::success) << whole.errors;
+
+    const auto floatSamples = readAudioFile (scratch.file ("float.wav")).samples;
+    const auto fileSamples = readAudioFile (scratch.file ("out.wav")).samples;
+    int overFullScale = 0;
+    for (int channel = 0; channel < floatSamples.getNumChannels(); ++channel)
+        for (int i = 0; i < floatSamples.getNumSamples(); ++i)
+            overFullScale += std::abs (floatSamples.getSample (channel, i)) > 1.0f ? 1 : 0;
+    ASSERT_GT (overFullScale, 1000);
+    ASSERT_GT (floatSamples.getMagnitude (0, floatSamples.getNumSamples()), 1.2f);
+
+    const auto output = summaryField (clipped.output, "Output");
+    EXPECT_TRUE (output.contains (
+        "peak " + decibelsFullScale (fileSamples.getMagnitude (0, fileSamples.getNumSamples())) + ","))
+        << output;
+    EXPECT_TRUE (output.contains (", " + juce::String (overFullScale) + " samples clipped")) << output;
+    EXPECT_TRUE (clipped.errors.contains ("(" + juce::String (overFullScale) + " samples;"))
+        << clipped.errors;
+    EXPECT_FALSE (summaryField (whole.output, "Output").contains ("clipped")) << whole.output;
+
+    // Full-scale samples cannot hide a true peak as far above 0 dBTP as the unclipped signal's.
+    const auto truePeakOf = [] (const ToolRun& run)
+    {
+        return summaryField (run.output, "Loudness out")
+            .fromFirstOccurrenceOf ("true peak ", false, false)
+            .getDoubleValue();
+    };
+    EXPECT_LT (truePeakOf (clipped), truePeakOf (whole) - 1.0) << clipped.output << whole.output;
+}
 } // namespace

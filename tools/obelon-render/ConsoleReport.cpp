@@ -107,7 +107,10 @@ void printSummary (const RenderResult& result, const SummaryDetails& details)
                                    decibelsFullScale (result.input.getRms()))
               << "\n"
               << row ("Output", "peak " + decibelsFullScale (result.output.getPeak()) + ", RMS " +
-                                    decibelsFullScale (result.output.getRms()))
+                                    decibelsFullScale (result.output.getRms()) +
+                                    (result.clippedSamples > 0
+                                         ? ", " + juce::String (result.clippedSamples) + " samples clipped"
+                                         : juce::String()))
               << "\n"
               << (result.inputLoudness.has_value()
                       ? row ("Loudness in", describeLoudness (*result.inputLoudness)) + "\n" +

@@ -89,6 +89,7 @@ FileRenderReport renderFile (const FileJob& job, const ProcessorSettings& settin
 
     auto renderSettings = options.render;
     renderSettings.keepHistory = plot.has_value();
+    renderSettings.clipToFullScale = !output.getFormat().floatSamples;
 
     FileRenderReport report;
     report.result = renderOffline (*processor, source, renderSettings,
@@ -103,8 +104,8 @@ FileRenderReport renderFile (const FileJob& job, const ProcessorSettings& settin
     report.settingsDescription = ParameterSettings::describeValues (*processor) + ", mode " +
                                  OversamplingModeNames::describe (processor->currentOsMode);
     report.outputFormat = output.getFormat().describe();
-    if (report.result.output.getPeak() > 1.0f)
-        report.clippingNote = output.getFormat().clippingNote();
+    if (report.result.clippedSamples > 0)
+        report.clippingNote = output.getFormat().clippingNote (report.result.clippedSamples);
     report.output = job.output;
     report.picture = job.plot;
     report.sampleRate = source.sampleRate;

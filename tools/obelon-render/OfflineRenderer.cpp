@@ -4,6 +4,8 @@
 #include "ConcurrentLoudness.h"
 #include "ToolError.h"
 
+#include <cmath>
+
 namespace
 {
 class PreparedProcessor
@@ -28,6 +30,23 @@ private:
 int clampedLength (juce::int64 length, int maximum)
 {
     return static_cast<int> (juce::jlimit<juce::int64> (0, maximum, length));
+}
+
+// Samples that are not finite stay as they are, for the check that refuses such an output.
+int clipToFullScale (juce::AudioBuffer<float>& block, int startSample, int numSamples)
+{
+    int clipped = 0;
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
+    {
+        auto* samples = block.getWritePointer (channel, startSample);
+        for (int i = 0; i < numSamples; ++i)
+            if (std::isfinite (samples[i]) && std::abs (samples[i]) > 1.0f)
+            {
+                samples[i] = samples[i] > 0.0f ? 1.0f : -1.0f;
+                ++clipped;
+            }
+    }
+    return clipped;
 }
 } // namespace
 
@@ -74,6 +93,8 @@ RenderResult renderOffline (NorrowAudioProcessor& processor, const RenderSource&
         result.gainReduction.add (gainReductionDb, length);
 
         const auto skipped = clampedLength (dropped - position, length);
+        if (settings.clipToFullScale)
+            result.clippedSamples += clipToFullScale (block, skipped, length - skipped);
         result.output.add (block, skipped, length - skipped);
         if (loudness.has_value())
             loudness->add (ConcurrentLoudness::Stream::output, block, skipped, length - skipped);

@@ -30,6 +30,9 @@ struct RenderSettings
     bool compensateLatency = true;
     bool keepHistory = false;
     bool measureLoudness = true;
+    // An integer file holds nothing beyond full scale: the output is clipped there before it is
+    // measured and written, so that every figure of the summary describes the file.
+    bool clipToFullScale = false;
 };
 
 struct RenderCallbacks
@@ -49,7 +52,8 @@ struct RenderResult
     std::optional<Loudness> inputLoudness;
     std::optional<Loudness> outputLoudness;
     GainReductionMeter gainReduction;
-    RenderHistory history; // filled only when RenderSettings::keepHistory is set
+    RenderHistory history;          // filled only when RenderSettings::keepHistory is set
+    juce::int64 clippedSamples = 0; // counted on every channel, with RenderSettings::clipToFullScale
     int latencySamples = 0;
     double elapsedSeconds = 0.0;
 };

@@ -57,12 +57,14 @@ juce::String OutputFormat::describe() const
     return juce::String (bitsPerSample) + "-bit " + (floatSamples ? "float " : "") + name;
 }
 
-juce::String OutputFormat::clippingNote() const
+juce::String OutputFormat::clippingNote (juce::int64 clippedSamples) const
 {
     if (floatSamples)
         return {};
     const juce::String floatName (floatFormat().name);
-    return "the output goes above 0 dBFS and is clipped in the " + describe() + " file; " +
+    return "the output goes above 0 dBFS and is clipped in the " + describe() + " file (" +
+           juce::String (clippedSamples) + (clippedSamples == 1 ? " sample" : " samples") +
+           "; the figures above are the file's); " +
            (name == floatName ? "--float keeps it whole"
                               : "a " + floatName + " output with --float keeps it whole");
 }

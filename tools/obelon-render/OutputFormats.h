@@ -18,8 +18,9 @@ struct OutputFormat
     // "24-bit FLAC", "32-bit float WAV"
     juce::String describe() const;
 
-    // What to say when the output went above 0 dBFS and the file clipped it; empty for float files.
-    juce::String clippingNote() const;
+    // What to say when the output went above 0 dBFS and the file clipped it (so many samples, counted
+    // on every channel); empty for float files.
+    juce::String clippingNote (juce::int64 clippedSamples) const;
 };
 
 namespace OutputFormats
