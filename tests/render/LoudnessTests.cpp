@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numeric>
 
 namespace
 {
@@ -100,6 +102,177 @@ INSTANTIATE_TEST_SUITE_P (RenderTool, EbuTestSignal, ::testing::Values (
     EbuCase { "Tech3342Case2", { { -20.0, 20.0 }, { -15.0, 20.0 } }, kNotTested, 5.0 },
     EbuCase { "Tech3342Case3", { { -40.0, 20.0 }, { -20.0, 20.0 } }, kNotTested, 20.0 },
     EbuCase { "Tech3342Case4", { { -50.0, 20.0 }, { -35.0, 20.0 }, { -20.0, 20.0 }, { -35.0, 20.0 }, { -50.0, 20.0 } }, kNotTested, 15.0 }));
+// clang-format on
+
+// A stereo signal, the same on both channels: its sample at frame n.
+using Signal = std::function<double (juce::int64 frame)>;
+
+Loudness measureSignal (const Signal& signal, juce::int64 length)
+{
+    LoudnessMeter meter (2, kRate, false);
+    juce::AudioBuffer<float> block (2, kBlockSize);
+    for (juce::int64 start = 0; start < length; start += kBlockSize)
+    {
+        const auto count = static_cast<int> (std::min<juce::int64> (length - start, kBlockSize));
+        for (int i = 0; i < count; ++i)
+        {
+            const auto value = static_cast<float> (signal (start + i));
+            block.setSample (0, i, value);
+            block.setSample (1, i, value);
+        }
+        meter.add (block, 0, count);
+    }
+    return meter.getLoudness();
+}
+
+// EBU Tech 3342 stated again, in double precision and apart from the meter: BS.1770's K-weighting
+// at 48 kHz (its two biquads), the mean square of every 3 s window that ends on a tenth of a
+// second, the gates, and the 95th minus the 10th percentile.
+double referenceLoudnessRange (const Signal& signal, juce::int64 length)
+{
+    struct Biquad
+    {
+        double b0, b1, b2, a1, a2;
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        double operator() (double x)
+        {
+            const auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+    };
+    Biquad shelf{1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241, 0.73248077421585};
+    Biquad highPass{1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621};
+
+    const auto tenth = static_cast<juce::int64> (kRate / 10.0);
+    std::vector<double> tenths; // the K-weighted sum of squares of each 100 ms, both channels
+    double sum = 0.0;
+    for (juce::int64 n = 0; n < length; ++n)
+    {
+        const auto weighted = highPass (shelf (signal (n)));
+        sum += 2.0 * weighted * weighted;
+        if ((n + 1) % tenth == 0)
+        {
+            tenths.push_back (sum);
+            sum = 0.0;
+        }
+    }
+
+    const auto lufs = [] (double meanSquare) { return -0.691 + 10.0 * std::log10 (meanSquare); };
+    std::vector<double> shortTerm; // mean squares
+    for (size_t end = 30; end <= tenths.size(); ++end)
+        shortTerm.push_back (std::accumulate (tenths.begin() + static_cast<long> (end - 30),
+                                              tenths.begin() + static_cast<long> (end), 0.0) /
+                             static_cast<double> (30 * tenth));
+
+    std::vector<double> aboveAbsolute;
+    for (const auto meanSquare : shortTerm)
+        if (meanSquare > 0.0 && lufs (meanSquare) > -70.0)
+            aboveAbsolute.push_back (meanSquare);
+    const auto relativeGate = lufs (std::accumulate (aboveAbsolute.begin(), aboveAbsolute.end(), 0.0) /
+                                    static_cast<double> (aboveAbsolute.size())) -
+                              20.0;
+    std::vector<double> gated;
+    for (const auto meanSquare : aboveAbsolute)
+        if (lufs (meanSquare) > relativeGate)
+            gated.push_back (lufs (meanSquare));
+    std::sort (gated.begin(), gated.end());
+    // Percentiles between ranks, interpolated.
+    const auto percentile = [&gated] (double p)
+    {
+        const auto position = p * static_cast<double> (gated.size() - 1);
+        const auto below = static_cast<size_t> (std::floor (position));
+        const auto above = std::min (below + 1, gated.size() - 1);
+        return gated[below] + (position - static_cast<double> (below)) * (gated[above] - gated[below]);
+    };
+    return percentile (0.95) - percentile (0.10);
+}
+
+Signal sineAtLevels (std::vector<Segment> segments)
+{
+    return [segments] (juce::int64 n)
+    {
+        auto t = static_cast<double> (n) / kRate;
+        auto level = segments.back().levelDbfs;
+        for (const auto& segment : segments)
+        {
+            if (t < segment.seconds)
+            {
+                level = segment.levelDbfs;
+                break;
+            }
+            t -= segment.seconds;
+        }
+        return std::pow (10.0, level / 20.0) *
+               std::sin (juce::MathConstants<double>::twoPi * kSineHz * static_cast<double> (n) / kRate);
+    };
+}
+
+struct RangeCase
+{
+    const char* name;
+    Signal signal;
+    double seconds;
+};
+
+void PrintTo (const RangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoudnessRange : public ::testing::TestWithParam<RangeCase>
+{
+};
+
+// The range from a short-term value every 100 ms agrees with the standard stated directly; one a
+// second (libebur128's own) read the tremolos 2.1 and 1.9 LU low.
+TEST_P (LoudnessRange, AgreesWithTech3342StatedDirectly)
+{
+    constexpr double tolerance = 0.3;
+    const auto& c = GetParam();
+    const auto length = static_cast<juce::int64> (c.seconds * kRate);
+    EXPECT_NEAR (measureSignal (c.signal, length).rangeLu, referenceLoudnessRange (c.signal, length),
+                 tolerance);
+}
+
+// A 1 kHz sine whose level swings between -30 and -10 dBFS and back every `period` seconds.
+Signal tremolo (double periodSeconds)
+{
+    return [periodSeconds] (juce::int64 n)
+    {
+        const auto t = static_cast<double> (n) / kRate;
+        const auto levelDb = -20.0 + 10.0 * std::sin (juce::MathConstants<double>::twoPi * t / periodSeconds);
+        return std::pow (10.0, levelDb / 20.0) * std::sin (juce::MathConstants<double>::twoPi * kSineHz * t);
+    };
+}
+
+// Bursts of 1 kHz, 150 to 650 ms long, at levels from -35 to -15 dBFS, with pauses: the shape of speech.
+Signal bursts()
+{
+    return [] (juce::int64 n)
+    {
+        const auto t = static_cast<double> (n) / kRate;
+        const auto index = static_cast<int> (t / 0.8);
+        const auto within = t - 0.8 * index;
+        const auto length = 0.15 + 0.05 * ((index * 7) % 11);
+        const auto levelDb = -35.0 + 2.0 * ((index * 5) % 11);
+        return within < length ? std::pow (10.0, levelDb / 20.0) *
+                                     std::sin (juce::MathConstants<double>::twoPi * kSineHz * t)
+                               : 0.0;
+    };
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P (RenderTool, LoudnessRange, ::testing::Values (
+    RangeCase { "Tech3342Case1", sineAtLevels ({ { -20.0, 20.0 }, { -30.0, 20.0 } }), 40.0 },
+    RangeCase { "Tech3342Case3", sineAtLevels ({ { -40.0, 20.0 }, { -20.0, 20.0 } }), 40.0 },
+    RangeCase { "Tech3342Case4", sineAtLevels ({ { -50.0, 20.0 }, { -35.0, 20.0 }, { -20.0, 20.0 }, { -35.0, 20.0 }, { -50.0, 20.0 } }), 100.0 },
+    RangeCase { "SlowTremolo", tremolo (4.0), 60.0 },
+    RangeCase { "SlowerTremolo", tremolo (10.0), 60.0 },
+    RangeCase { "Bursts", bursts(), 60.0 }));
 // clang-format on
 
 class InterSamplePeak : public ::testing::TestWithParam<double>
