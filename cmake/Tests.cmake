@@ -118,6 +118,18 @@ add_test(NAME PluginsDoNotNeedRendererLibraries
         "$<TARGET_FILE:ObelonTubeCompressor_LV2_Mono>")
 set_tests_properties(PluginsDoNotNeedRendererLibraries PROPERTIES LABELS plugin)
 
+# Each plug-in binary exports its format's entry points alone, and the mono LV2 stays the mono one
+# when the stereo one was opened first with RTLD_GLOBAL.
+list(JOIN OBELON_VST3_EXPORTS "," OBELON_VST3_EXPORT_LIST)
+list(JOIN OBELON_LV2_EXPORTS "," OBELON_LV2_EXPORT_LIST)
+add_test(NAME PluginsExportOnlyTheirEntryPoints
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/check-plugin-exports.sh"
+        "$<TARGET_FILE:ObelonTubeCompressor_VST3>" "${OBELON_VST3_EXPORT_LIST}"
+        "$<TARGET_FILE:ObelonTubeCompressor_LV2>" "${OBELON_LV2_EXPORT_LIST}"
+        "$<TARGET_FILE:ObelonTubeCompressor_LV2_Mono>" "${OBELON_LV2_EXPORT_LIST}"
+        "${OBELON_LV2_MONO_URI}")
+set_tests_properties(PluginsExportOnlyTheirEntryPoints PROPERTIES LABELS plugin)
+
 include(cmake/LicenceChecks.cmake)
 
 # The built VST3 and LV2 in JUCE's own hosting, tortured; in the sanitized builds too.
