@@ -71,8 +71,9 @@ echo "Version:     doap:revision, lv2:minorVersion, lv2:microVersion: $found"
 writable="$(grep -c "^<$uri> <http://lv2plug.in/ns/ext/patch#writable> " <<<"$triples" || true)"
 [ "$writable" -eq 8 ] || { echo "expected 8 writable parameters, found $writable"; exit 1; }
 
-# id | label | minimum | maximum | default
-while IFS='|' read -r id label minimum maximum default; do
+# id | label | minimum | maximum | default | unit (an IRI in LV2's units, or a unit's own symbol)
+units="http://lv2plug.in/ns/extensions/units#"
+while IFS='|' read -r id label minimum maximum default unit; do
     parameter="<$uri:$id>"
     expect_triple "<$uri> <http://lv2plug.in/ns/ext/patch#writable> $parameter ."
     expect_triple "$parameter <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <${lv2}Parameter> ."
@@ -80,16 +81,24 @@ while IFS='|' read -r id label minimum maximum default; do
     expect_triple "$parameter <${lv2}minimum> \"$minimum\"^^"
     expect_triple "$parameter <${lv2}maximum> \"$maximum\"^^"
     expect_triple "$parameter <${lv2}default> \"$default\"^^"
-    echo "Parameter:   $id \"$label\" $minimum to $maximum, default $default"
+    case "$unit" in
+        "") ! grep -Fq "$parameter <${units}unit>" <<<"$triples" || { echo "$id has a unit"; exit 1; } ;;
+        :*)
+            node="$(sed -n "s|^$parameter <${units}unit> \(_:[^ ]*\) \.$|\1|p" <<<"$triples")"
+            [ -n "$node" ] || { echo "$id has no unit of its own"; exit 1; }
+            expect_triple "$node <${units}symbol> \"$unit\"" ;;
+        *) expect_triple "$parameter <${units}unit> <${units}$unit> ." ;;
+    esac
+    echo "Parameter:   $id \"$label\" $minimum to $maximum, default $default${unit:+, unit $unit}"
 done <<'PARAMETERS'
-threshold|Threshold|-60|0|-12
-ratio|Ratio|1|20|2.1
-attack|Attack|0.1|100|1.2
-release|Release|10|500|175
-makeup|Makeup|-50|50|0
-mix|Mix|0|1|1
-normalMode|Normal Mode|0|1|1
-bypass|Bypass|0|1|0
+threshold|Threshold|-60|0|-12|db
+ratio|Ratio|1|20|2.1|:1
+attack|Attack|0.1|100|1.2|ms
+release|Release|10|500|175|ms
+makeup|Makeup|-50|50|0|db
+mix|Mix|0|1|1|coef
+normalMode|Normal Mode|0|1|1|
+bypass|Bypass|0|1|0|
 PARAMETERS
 # The factory presets, as lv2info lists them: each by its name, and no nameless entry.
 presets="$(sed -n '/^\tPresets:/,/^$/p' <<<"$info" | sed '1d;$d' | sed 's/^[[:space:]]*//')"

@@ -77,6 +77,53 @@ TEST (Lv2Metadata, DspTextThatIsNotJucesStopsTheBuild)
         EXPECT_THROW (Lv2Metadata::amendDsp (text, kUri), std::runtime_error) << name;
 }
 
+// The parameters' part of dsp.ttl as JUCE writes it: prefixes, then a statement per parameter.
+juce::String parametersDsp (const juce::StringArray& ids)
+{
+    juce::String ttl =
+        "@prefix plug:  <" + kUri + ":> .\n@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n";
+    for (const auto& id : ids)
+        ttl << "\nplug:" << id << "\n\ta lv2:Parameter ;\n\trdfs:label \"" << id
+            << "\" ;\n\trdfs:range atom:Float ;\n\tlv2:default 0 ;\n\tlv2:minimum 0 ;\n\tlv2:maximum 1 .\n";
+    return ttl;
+}
+
+const juce::StringArray kParameterIds{"threshold", "ratio", "attack",     "release",
+                                      "makeup",    "mix",   "normalMode", "bypass"};
+
+TEST (Lv2Metadata, ParametersCarryTheirUnits)
+{
+    const auto amended = Lv2Metadata::addUnits (parametersDsp (kParameterIds), kUri);
+    const auto unitOf = [&amended] (const juce::String& id)
+    {
+        const auto statement = amended.fromFirstOccurrenceOf ("\nplug:" + id + "\n", false, false)
+                                   .upToFirstOccurrenceOf ("\n\n", false, false);
+        return statement.fromFirstOccurrenceOf ("\tunits:unit ", false, false)
+            .upToFirstOccurrenceOf (" ;\n\tlv2:default", false, false);
+    };
+    EXPECT_EQ (unitOf ("threshold"), "units:db");
+    EXPECT_EQ (unitOf ("makeup"), "units:db");
+    EXPECT_EQ (unitOf ("attack"), "units:ms");
+    EXPECT_EQ (unitOf ("release"), "units:ms");
+    EXPECT_EQ (unitOf ("mix"), "units:coef");
+    EXPECT_TRUE (unitOf ("ratio").contains ("units:symbol \":1\"")) << amended;
+    EXPECT_EQ (unitOf ("bypass"), "") << "a switch has no unit";
+    EXPECT_EQ (unitOf ("normalMode"), "");
+}
+
+TEST (Lv2Metadata, ParametersThatAreNotAsJuceWritesThemStopTheBuild)
+{
+    const auto dsp = parametersDsp (kParameterIds);
+    const std::pair<const char*, juce::String> cases[]{
+        {"a parameter missing", parametersDsp ({"threshold", "ratio", "attack", "release", "makeup"})},
+        {"no range", dsp.replace ("\trdfs:range atom:Float ;\n", "")},
+        {"no units prefix", dsp.replace ("@prefix units:", "@prefix unit:")},
+        {"units already there", Lv2Metadata::addUnits (dsp, kUri)},
+    };
+    for (const auto& [name, text] : cases)
+        EXPECT_THROW (Lv2Metadata::addUnits (text, kUri), std::runtime_error) << name;
+}
+
 TEST (Lv2Metadata, TheManifestLosesTheNamelessProgramAndListsThePresets)
 {
     const auto amended = Lv2Metadata::amendManifest (kManifest, kUri, "<urn:preset>\n\ta pset:Preset .\n");

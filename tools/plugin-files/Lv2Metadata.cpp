@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Lv2Metadata.h"
 
+#include "ParameterDefinitions.h"
+
 #include <stdexcept>
 
 namespace Lv2Metadata
@@ -12,6 +14,28 @@ const juce::String kCompressorClass{"\ta lv2:Plugin , lv2:CompressorPlugin ;\n"}
 const juce::String kMailbox{"foaf:mbox <"};
 const juce::String kMailto{"mailto:"};
 const juce::String kNamelessLabel{"\trdfs:label \"\" ;\n"};
+
+// LV2 has no unit for a ratio, so it gets one of its own, shown as "4.00:1". The mix is the wet
+// signal's share from 0 to 1: a coefficient (LV2's percent would show 0.5 as "0.5 %"). The switches
+// have none.
+struct ParameterUnit
+{
+    const char* id;
+    const char* unit; // the object of units:unit
+};
+
+constexpr ParameterUnit kUnits[]{
+    {ParameterDefinitions::threshold.id, "units:db"},
+    {ParameterDefinitions::ratio.id,
+     "[\n\t\ta units:Unit ;\n\t\trdfs:label \"ratio\" ;\n\t\tunits:symbol \":1\" ;\n\t\tunits:render "
+     "\"%.2f:1\"\n\t]"},
+    {ParameterDefinitions::attack.id, "units:ms"},
+    {ParameterDefinitions::release.id, "units:ms"},
+    {ParameterDefinitions::makeup.id, "units:db"},
+    {ParameterDefinitions::mix.id, "units:coef"},
+};
+
+const juce::String kFloatRange{"\trdfs:range atom:Float ;\n"};
 
 [[noreturn]] void notAsJuceWritesIt (const juce::String& file, const juce::String& what)
 {
@@ -46,6 +70,28 @@ juce::String amendDsp (const juce::String& dspTtl, const juce::String& pluginUri
     const auto address = mailbox + kMailbox.length();
     if (!amended.substring (address).startsWith (kMailto))
         amended = amended.replaceSection (address, 0, kMailto);
+    return amended;
+}
+
+juce::String addUnits (const juce::String& dspTtl, const juce::String& pluginUri)
+{
+    if (!dspTtl.contains ("@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n") ||
+        !dspTtl.contains ("@prefix plug:  <" + pluginUri + ":> .\n"))
+        notAsJuceWritesIt ("dsp.ttl", "no prefix units: or plug: for <" + pluginUri + ":>");
+
+    auto amended = dspTtl;
+    for (const auto& entry : kUnits)
+    {
+        const juce::String subject = "\nplug:" + juce::String (entry.id) + "\n\ta lv2:Parameter ;\n";
+        const auto statement = amended.indexOf (subject);
+        const auto end = amended.indexOf (statement, "\n\n");
+        const auto range = amended.indexOf (statement, kFloatRange);
+        if (statement < 0 || range < 0 || (end >= 0 && range > end) ||
+            amended.substring (statement, end).contains ("units:unit"))
+            notAsJuceWritesIt ("dsp.ttl", "no single float parameter '" + juce::String (entry.id) + "'");
+        amended = amended.replaceSection (range + kFloatRange.length(), 0,
+                                          "\tunits:unit " + juce::String (entry.unit) + " ;\n");
+    }
     return amended;
 }
 

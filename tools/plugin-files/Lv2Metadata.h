@@ -14,6 +14,10 @@ namespace Lv2Metadata
 // dsp.ttl with the plug-in classed as a compressor and the maintainer's mailbox as a mailto: IRI.
 juce::String amendDsp (const juce::String& dspTtl, const juce::String& pluginUri);
 
+// dsp.ttl with a unit for each parameter that has one (decibels, milliseconds, the ratio, the mix
+// as a coefficient), which JUCE leaves out: hosts then show "-12 dB" where they showed "-12".
+juce::String addUnits (const juce::String& dspTtl, const juce::String& pluginUri);
+
 // manifest.ttl without the presets JUCE made of nameless programs, followed by `presetEntries`.
 juce::String amendManifest (const juce::String& manifestTtl, const juce::String& pluginUri,
                             const juce::String& presetEntries);

@@ -34,7 +34,7 @@ void writeLv2Files (const juce::File& bundle, const juce::String& uri)
     const auto& presets = FactoryPresets::all();
     const auto dsp = bundle.getChildFile ("dsp.ttl");
     const auto manifest = bundle.getChildFile ("manifest.ttl");
-    writeText (dsp, Lv2Metadata::amendDsp (readText (dsp), uri));
+    writeText (dsp, Lv2Metadata::addUnits (Lv2Metadata::amendDsp (readText (dsp), uri), uri));
     writeText (manifest, Lv2Metadata::amendManifest (readText (manifest), uri,
                                                      Lv2Presets::manifestEntries (uri, presets)));
     writeText (bundle.getChildFile (Lv2Presets::presetsFile), Lv2Presets::presetsTtl (uri, presets));
