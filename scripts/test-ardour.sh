@@ -56,26 +56,28 @@ step() { # <label> <seconds> <command...>: runs a step under its time limit, its
     echo "$label: $((SECONDS - started)) s"
 }
 
-step scan-vst3 "$step_seconds" env LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f \
-    "$home/.vst3/$(basename "$vst3")"
-
-# What the renderer makes of the same impulses with each preset: the reference for every bounce.
-step create-session "$step_seconds" ardour7-lua "$scripts/CreateSession.lua" "$out" "$scripts"
-expected="$out/expected"
-mkdir -p "$expected/stereo" "$expected/mono"
-: >"$expected/presets.txt"
 latency_of() { # <preset file>: the latency of the mode its state document holds (NORMAL 4, HD and HYPER 6)
     case "$(grep -a -o 'currentOsMode="[^"]*"' "$1")" in
         'currentOsMode="0"' | 'currentOsMode="1"') echo 6 ;;
         *) echo 4 ;;
     esac
 }
+
+step scan-vst3 "$step_seconds" env LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f \
+    "$home/.vst3/$(basename "$vst3")"
+
+step create-session "$step_seconds" ardour7-lua "$scripts/CreateSession.lua" "$out" "$scripts"
+
+# What the renderer makes of the same impulses with each preset: the reference for every bounce.
+expected="$out/expected"
+mkdir -p "$expected/stereo" "$expected/mono"
+: >"$expected/presets.txt"
 while IFS= read -r preset; do
-    printf '%s\t%s\n' "$preset" "$(latency_of "$user_presets/$preset.vstpreset")" >>"$expected/presets.txt"
+    printf '%s\t%s\tvst3 lv2\n' "$preset" "$(latency_of "$user_presets/$preset.vstpreset")" >>"$expected/presets.txt"
 done < <("$render" --list-presets 2>/dev/null)
-printf 'Vocal HD\t6\n' >>"$expected/presets.txt"
+printf 'Vocal HD\t6\tvst3\n' >>"$expected/presets.txt"
 for width in stereo mono; do
-    while IFS=$'\t' read -r preset latency; do
+    while IFS=$'\t' read -r preset _; do
         mode=()
         [ "$preset" = "Vocal HD" ] && mode=(--preset Vocal --mode hd) || mode=(--preset "$preset")
         "$render" "${mode[@]}" --float --no-loudness "$out/dry-$width.wav" -o "$expected/$width/$preset.wav" >>"$out/render.log" 2>&1

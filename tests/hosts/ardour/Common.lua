@@ -17,6 +17,7 @@ Common.lv2MonoUri = Common.lv2Uri .. "-mono"
 
 function Common.fail (message)
   print ("FAILED: " .. message)
+  if Session ~= nil then pcall (close_session) end
   os.exit (1)
 end
 

@@ -5,7 +5,8 @@
 -- makes of the same input with the same preset, lined up with the dry bounce. Then saves the
 -- session, with the parameters of the last preset written beside it for ReopenSession.lua.
 -- Arguments: the run's folder (a copy of the session), the folder of this script, the format
--- ("vst3" or "lv2"), the track ("stereo" or "mono"), the folder of the renderer's outputs.
+-- ("vst3" or "lv2"), the track ("stereo" or "mono"), the folder of the renderer's outputs (with
+-- presets.txt: a preset's name, its latency and the formats that list it on each line).
 local folder, scripts, format, trackName, expected = arg[1], arg[2], arg[3], arg[4], arg[5]
 local Common = dofile (scripts .. "/Common.lua")
 
@@ -32,13 +33,12 @@ print (string.format ("%s on the %s track: %d in, %d out", format, trackName, in
 
 local presets = {}
 for line in io.lines (expected .. "/presets.txt") do
-  local name, latency = line:match ("^(.-)\t(%d+)$")
-  table.insert (presets, { name = name, latency = tonumber (latency) })
+  local name, latency, formats = line:match ("^(.-)\t(%d+)\t(.*)$")
+  if formats:find (format, 1, true) then table.insert (presets, { name = name, latency = tonumber (latency) }) end
 end
 
 for _, preset in ipairs (presets) do
   local record = instance:preset_by_label (preset.name)
-  if preset.name:find ("HD", 1, true) and format ~= "vst3" then goto next end
   Common.check (record ~= nil and record.valid, "the " .. format .. " plug-in lists no preset " .. preset.name)
   do
     local started = ARDOUR.LuaAPI.monotonic_time ()
@@ -51,23 +51,22 @@ for _, preset in ipairs (presets) do
     local waited, latency = Common.await (function () return insert:signal_latency () end, preset.latency)
     local wet = Common.bounce (track, "wet")
     local reference = Common.readWav (expected .. "/" .. trackName .. "/" .. preset.name .. ".wav")
-    local line = string.format ("  %-18s loaded in %6.1f ms, latency %d after %.1f ms;", preset.name, took,
-                                latency, waited)
+    local line = string.format ("  %-17s loaded in %4.1f ms, latency %d (after %4.1f ms), peak at %d (dry %d);"
+                                .. " from the renderer:", preset.name, took, latency, waited,
+                                Common.peakIndex (wet[1], frames), dryPeak)
     for c = 1, #wet do
       local worst = Common.worstDifference (wet[c], reference[math.min (c, #reference)], frames)
-      line = line .. string.format (" channel %d: peak at %d (dry %d), %s dBFS from the renderer", c,
-                                    Common.peakIndex (wet[c], frames), dryPeak, Common.decibels (worst))
-      Common.check (worst <= Common.tolerance, line .. " -- channel " .. c .. " is not the preset's sound")
+      line = line .. string.format (" %s", Common.decibels (worst))
+      Common.check (worst <= Common.tolerance, line .. " dBFS -- channel " .. c .. " is not the preset's sound")
     end
+    line = line .. " dBFS"
     print (line)
     Common.check (latency == preset.latency, line .. " -- the latency should be " .. preset.latency)
   end
-  ::next::
 end
 
 -- What the session saves, for ReopenSession.lua.
 local last = presets[#presets]
-if last.name:find ("HD", 1, true) and format ~= "vst3" then last = presets[#presets - 1] end
 local saved = assert (io.open (folder .. "/saved.txt", "w"))
 saved:write (last.name, "\t", last.latency, "\n")
 for index, value in pairs (Common.parameters (processor)) do

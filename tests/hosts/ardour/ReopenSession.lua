@@ -28,12 +28,13 @@ end
 local reported = processor:to_plugininsert ():signal_latency ()
 local wet, frames = Common.bounce (track, "reopened")
 local reference = Common.readWav (expected .. "/" .. trackName .. "/" .. presetName .. ".wav")
-local line = string.format ("  reopened: %s, latency %d;", presetName, reported)
+local line = string.format ("  reopened with %s: latency %d; from the renderer:", presetName, reported)
 for c = 1, #wet do
   local worst = Common.worstDifference (wet[c], reference[math.min (c, #reference)], frames)
-  line = line .. string.format (" channel %d %s dBFS from the renderer", c, Common.decibels (worst))
-  Common.check (worst <= Common.tolerance, line .. " -- not the saved preset's sound")
+  line = line .. string.format (" %s", Common.decibels (worst))
+  Common.check (worst <= Common.tolerance, line .. " dBFS -- not the saved preset's sound")
 end
+line = line .. " dBFS"
 print (line)
 Common.check (reported == tonumber (latency), line .. " -- the latency should be " .. latency)
 close_session ()
