@@ -4,9 +4,9 @@
 # (tests/hosts/ardour/) with the Dummy backend, so no sound card is needed.
 #  1. A session with a stereo and a mono track, each holding a region of impulses
 #     (CreateSession.lua).
-#  2. On each track, the VST3 and then the LV2 of the track's width: every factory preset loaded
-#     from the plug-in's preset list, and for the VST3 also "Vocal HD", a user preset that changes
-#     the mode (and so the latency); after each, the latency the plug-in reports and a bounce of the
+#  2. On each track the VST3 and the stereo LV2, and on the mono track also the mono LV2: every
+#     factory preset loaded from the plug-in's preset list, and for the VST3 also "Vocal HD", a user preset that changes the mode (and so
+#     the latency); after each, the latency the plug-in reports and a bounce of the
 #     region, which must be what obelon-render makes of the same input with the same preset, lined
 #     up with the dry bounce (LoadPresets.lua). The session is saved.
 #  3. The saved session opened again: the same parameters, latency and sound (ReopenSession.lua).
@@ -84,7 +84,9 @@ for width in stereo mono; do
     done <"$expected/presets.txt"
 done
 
-for run in vst3:stereo vst3:mono lv2:stereo lv2:mono; do
+# Not the mono LV2 on the stereo track: Ardour runs it there as two instances, and a preset chosen
+# from the plug-in's list reaches only the first (its state is not ports, which Ardour would copy).
+for run in vst3:stereo vst3:mono lv2:stereo lv2:mono lv2-mono:mono; do
     format="${run%%:*}" track="${run##*:}"
     folder="$out/$format-$track"
     cp -r "$out/session" "$folder"
@@ -94,4 +96,4 @@ for run in vst3:stereo vst3:mono lv2:stereo lv2:mono; do
     step "$format-$track-reopen" "$step_seconds" \
         ardour7-lua "$scripts/ReopenSession.lua" "$folder" "$scripts" "$track" "$expected"
 done
-echo "Every preset loaded and bounced as the renderer plays it, in both formats and on both tracks."
+echo "Every preset loaded and bounced as the renderer plays it: the VST3 and both LV2s, on a stereo and a mono track."

@@ -13,8 +13,9 @@
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -110,7 +111,8 @@ private:
         for (int32 index = 0; index < juce.countClasses(); ++index)
             if (PClassInfo info{}; juce.getClassInfo (index, &info) == kResultOk &&
                                    FUnknownPrivate::iidEqual (info.cid, classId))
-                return std::string (info.category, strnlen (info.category, sizeof (info.category)));
+                return std::string (info.category,
+                                    std::find (std::begin (info.category), std::end (info.category), 0));
         return {};
     }
 

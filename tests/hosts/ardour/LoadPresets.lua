@@ -4,8 +4,8 @@
 -- region: the plug-in must report the preset's latency, and the bounce must be what the renderer
 -- makes of the same input with the same preset, lined up with the dry bounce. Then saves the
 -- session, with the parameters of the last preset written beside it for ReopenSession.lua.
--- Arguments: the run's folder (a copy of the session), the folder of this script, the format
--- ("vst3" or "lv2"), the track ("stereo" or "mono"), the folder of the renderer's outputs (with
+-- Arguments: the run's folder (a copy of the session), the folder of this script, the plug-in
+-- ("vst3", "lv2" or "lv2-mono"), the track ("stereo" or "mono"), the folder of the renderer's outputs (with
 -- presets.txt: a preset's name, its latency and the formats that list it on each line).
 local folder, scripts, format, trackName, expected = arg[1], arg[2], arg[3], arg[4], arg[5]
 local Common = dofile (scripts .. "/Common.lua")
@@ -21,7 +21,7 @@ local plugin
 if format == "vst3" then
   plugin = ARDOUR.LuaAPI.new_plugin (Session, Common.vst3Name, ARDOUR.PluginType.VST3, "")
 else
-  plugin = ARDOUR.LuaAPI.new_plugin (Session, trackName == "mono" and Common.lv2MonoUri or Common.lv2Uri,
+  plugin = ARDOUR.LuaAPI.new_plugin (Session, format == "lv2-mono" and Common.lv2MonoUri or Common.lv2Uri,
                                      ARDOUR.PluginType.LV2, "")
 end
 Common.check (not plugin:isnil (), "Ardour does not know the " .. format .. " plug-in (scanned?)")
@@ -34,7 +34,9 @@ print (string.format ("%s on the %s track: %d in, %d out", format, trackName, in
 local presets = {}
 for line in io.lines (expected .. "/presets.txt") do
   local name, latency, formats = line:match ("^(.-)\t(%d+)\t(.*)$")
-  if formats:find (format, 1, true) then table.insert (presets, { name = name, latency = tonumber (latency) }) end
+  if formats:find (format == "vst3" and "vst3" or "lv2", 1, true) then
+    table.insert (presets, { name = name, latency = tonumber (latency) })
+  end
 end
 
 for _, preset in ipairs (presets) do
