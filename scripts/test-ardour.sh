@@ -12,7 +12,7 @@
 #  3. The saved session opened again: the same parameters, latency and sound (ReopenSession.lua).
 # Every step runs under a time limit: a host that hangs fails the test instead of blocking it. The
 # plug-ins are found in a private home (~/.vst3, ~/.lv2), after Ardour's VST3 scanner has indexed
-# the bundle; everything stays in the output folder.
+# the bundle there; everything stays in the output folder.
 # Usage: test-ardour.sh <VST3 bundle> <LV2 bundle> <mono LV2 bundle> <VST3 preset folder> <obelon-render> <output folder>
 set -euo pipefail
 
@@ -34,7 +34,11 @@ mkdir -p "$user_presets" "$home/.lv2"
 export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share"
 # Only the bundles built here: lilv would otherwise also find an installed copy.
 export LV2_PATH="$home/.lv2"
-ln -s "$vst3" "$home/.vst3/"
+# A copy a minute old: Ardour trusts its scanner's index of a bundle only when the bundle is older
+# than the index by the whole second, and a bundle linked the same second as the scan would be
+# left out of the session's plug-ins.
+cp -r "$vst3" "$home/.vst3/"
+find "$home/.vst3/$(basename "$vst3")" -exec touch -h -d "@$(($(date +%s) - 60))" {} +
 ln -s "$lv2" "$lv2_mono" "$home/.lv2/"
 cp "$vst3_presets"/*.vstpreset "$user_presets/"
 # A preset a user might save: Vocal in HD. The mode is an attribute of the state document, which

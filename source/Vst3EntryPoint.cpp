@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The VST3 plug-in's entry point: JUCE's factory, with the component and the edit controller it
-// makes handed out behind the objects of Vst3StateLoad, which keep a state load from asking the
-// host to restart the plug-in before the load has returned (Vst3StateLoad.cpp says why).
+// makes handed out behind the objects of Vst3StateLoad, which keep a state load in Ardour from asking
+// the host to restart the plug-in before the load has returned (Vst3StateLoad.cpp says why).
 //
 // JUCE's GetPluginFactory is compiled under another name (the top-level CMakeLists.txt); this one
 // forwards every call to JUCE's factory and wraps only what createInstance returns for the two

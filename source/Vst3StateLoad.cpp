@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The VST3's component and controller, with the restart requests made during a state load held
-// back until the load has returned.
+// The VST3's component and controller, with the restart requests made during a state load in Ardour
+// held back until the load has returned.
 //
 // JUCE's VST3 wrapper asks the host to restart the plug-in (IComponentHandler::restartComponent)
 // from inside a state load: the edit controller's setComponentState always asks for
@@ -10,26 +10,32 @@
 // thread). Ardour 7.3 holds a lock of its own across the load and takes the same lock in
 // restartComponent, so the load never returns: loading a preset or a session hangs the host for good.
 //
-// So a request made on a thread that is inside setState or setComponentState is not passed on there
-// and then. Its flags are gathered and handed to the host from JUCE's message thread, through
-// JUCE's message queue, which delivers nothing before the current message has been handled. Why that
-// is safe:
+// So, in Ardour, a request made on a thread that is inside setState or setComponentState is not
+// passed on there and then. Its flags are gathered and handed to the host from JUCE's message
+// thread, through JUCE's message queue, which delivers nothing before the current message has been
+// handled. Why that is safe:
 // - nothing is lost: the flags of every held request reach the host, in one call, with the latency
 //   the processor has by then, which is the restored state's (it is set before setState returns);
 // - the host hears of the restart only once the load has returned: on the host's own UI thread,
 //   when JUCE runs on it, the queued call waits for the host to get back to its run loop; on JUCE's
-//   own message thread, a host that still holds its lock makes that thread wait for the load to end,
-//   which is what the VST3 host expects of a restart made from another thread anyway, and the load
-//   waits for nothing on that thread;
+//   own message thread, a host that still holds its lock makes that thread wait for the load to end
+//   (as it always did for the restarts JUCE sends from there), and the load waits for nothing on
+//   that thread;
 // - requests outside a load, and the calls a host makes from its own restartComponent back into the
-//   plug-in, go straight through as before, so a host without the fault sees the same calls, only
-//   the ones made during a load come a moment later;
+//   plug-in, go straight through as before;
 // - the handler the host gave is used until the controller is given another or terminated, never
 //   after: both wait for a delivery under way.
+// Every other host gets every request at once, as JUCE makes it: there a later restart would only
+// add a race (JUCE's own VST3 host answers kParamValuesChanged by reading the controller's values
+// into its parameters, so a value the host had set just before could go back to the older one). A
+// host tells a plug-in its name, not its version, so every Ardour gets the held path; one that does
+// not hold its lock across a load hears of the restart a moment later, as from any other thread.
 // Everything here runs on the host's UI thread or JUCE's message thread, never on the audio thread.
 #include "Vst3StateLoad.h"
 
 #include <juce_events/juce_events.h>
+
+#include <pluginterfaces/vst/ivsthostapplication.h>
 
 #include <atomic>
 #include <mutex>
@@ -99,8 +105,9 @@ private:
 class HeldRestarts final : public RefCounted<Vst::IComponentHandler>
 {
 public:
-    explicit HeldRestarts (Vst::IComponentHandler* hostHandler)
+    HeldRestarts (Vst::IComponentHandler* hostHandler, bool holdDuringLoads)
         : host (hostHandler)
+        , holding (holdDuringLoads)
     {
     }
 
@@ -113,7 +120,7 @@ public:
 
     tresult PLUGIN_API restartComponent (int32 flags) override
     {
-        if (stateLoadDepth == 0)
+        if (!holding || stateLoadDepth == 0)
             return passOn ([flags] (Vst::IComponentHandler& handler)
                            { return handler.restartComponent (flags); });
 
@@ -175,8 +182,23 @@ private:
 
     std::recursive_mutex hostLock;
     IPtr<Vst::IComponentHandler> host;
+    const bool holding;
     std::atomic<int32> held{0};
 };
+
+// Whether the host that gives this context is Ardour, whose restartComponent waits for a lock its
+// state loads hold.
+bool isArdour (FUnknown* context)
+{
+    FUnknownPtr<Vst::IHostApplication> application (context);
+    Vst::String128 name{};
+    if (application == nullptr || application->getName (name) != kResultOk)
+        return false;
+    static_assert (sizeof (Vst::TChar) == sizeof (juce::CharPointer_UTF16::CharType));
+    const juce::String text (
+        juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name)));
+    return text.startsWithIgnoreCase ("Ardour");
+}
 
 class Controller final : public RefCounted<Vst::IEditController>
 {
@@ -203,7 +225,7 @@ public:
         if (hostHandler == nullptr)
             return wrapped->setComponentHandler (nullptr);
 
-        handler = owned (new HeldRestarts (hostHandler));
+        handler = owned (new HeldRestarts (hostHandler, hostIsArdour));
         return wrapped->setComponentHandler (handler.get());
     }
 
@@ -225,7 +247,12 @@ public:
         return wrapped->terminate();
     }
 
-    tresult PLUGIN_API initialize (FUnknown* context) override { return wrapped->initialize (context); }
+    tresult PLUGIN_API initialize (FUnknown* context) override
+    {
+        hostIsArdour = isArdour (context);
+        return wrapped->initialize (context);
+    }
+
     tresult PLUGIN_API getState (IBStream* state) override { return wrapped->getState (state); }
     int32 PLUGIN_API getParameterCount() override { return wrapped->getParameterCount(); }
 
@@ -277,6 +304,7 @@ private:
     }
 
     Vst::IEditController* const wrapped;
+    bool hostIsArdour = false;
     IPtr<HeldRestarts> handler;
 };
 

@@ -4,9 +4,9 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
-// JUCE's VST3 component and edit controller, each behind an object that forwards every call and
-// holds back the restart requests the wrapper makes while the host is loading a state into it
-// (Vst3StateLoad.cpp says why). Each takes over the reference it is given and returns an object
+// JUCE's VST3 component and edit controller, each behind an object that forwards every call and, in
+// Ardour, holds back the restart requests the wrapper makes while the host is loading a state into
+// it (Vst3StateLoad.cpp says why). Each takes over the reference it is given and returns an object
 // with one reference, which the caller owns.
 namespace Vst3StateLoad
 {
