@@ -14,7 +14,8 @@
 # plug-ins are found in a private home (~/.vst3, ~/.lv2), after Ardour's VST3 scanner has indexed
 # the bundle there; everything stays in the output folder.
 # Usage: test-ardour.sh <VST3 bundle> <LV2 bundle> <mono LV2 bundle> <VST3 preset folder> <obelon-render> <output folder>
-set -euo pipefail
+set -Eeuo pipefail
+trap 'echo "FAILED: $BASH_COMMAND (line $LINENO)"' ERR
 
 vst3="$(cd "$1" && pwd)" lv2="$(cd "$2" && pwd)" lv2_mono="$(cd "$3" && pwd)"
 vst3_presets="$4" render="$5" out="$6"

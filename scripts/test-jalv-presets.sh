@@ -12,7 +12,7 @@
 # the latency, which jalv hands on to JACK as its output ports' latency: so a preset in HD or
 # HYPER (Drum Bus, Smash) shows as 6 frames there, and one in NORMAL (Vocal) as 4.
 # Usage: test-jalv-presets.sh <LV2 bundle> <plug-in URI> <mono LV2 bundle> <mono plug-in URI> <output folder>
-set -euo pipefail
+set -Eeuo pipefail
 
 out="$5"
 # Deadlines for what is polled; far longer than anything takes on an idle machine.
@@ -40,6 +40,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
+trap 'echo "FAILED: $BASH_COMMAND (line $LINENO)"' ERR
 
 fail() {
     echo "FAILED: $*"
@@ -53,8 +54,15 @@ jackd_pid=$!
 jack_wait --server "$JACK_DEFAULT_SERVER" --wait --timeout "$deadline_seconds" >/dev/null 2>&1 ||
     { cat "$out/jackd.log"; fail "the JACK server did not start"; }
 
-output_latency() { # <client>: the playback latency JACK reports for the client's first output
-    jack_lsp -l "$1:audio_out_1" 2>/dev/null | sed -n 's/.*port playback latency = \[ \([0-9]*\) [0-9]* \].*/\1/p'
+output_latency() { # <client>: the playback latency JACK reports for the client's first output, if any
+    local ports
+    ports="$(jack_lsp -l "$1:audio_out_1" 2>/dev/null)" || return 0
+    sed -n 's/.*port playback latency = \[ \([0-9]*\) [0-9]* \].*/\1/p' <<<"$ports"
+}
+
+type_command() { # <client> <command>: types a line into jalv's console
+    kill -0 "$jalv_pid" 2>/dev/null || { cat "$out/$1.log"; fail "jalv ended ($1)"; }
+    echo "$2" >&3
 }
 
 await_latency() { # <client> <frames> <after what>
@@ -81,9 +89,9 @@ run() { # <bundle> <URI> <client>
     exec 3>"$console"
     echo "$client ($uri):"
     await_latency "$client" 4 "started"
-    echo "presets" >&3
+    type_command "$client" "presets"
     for preset in drum-bus:6 vocal:4 smash:6; do
-        echo "preset $uri:preset-${preset%%:*}" >&3
+        type_command "$client" "preset $uri:preset-${preset%%:*}"
         await_latency "$client" "${preset##*:}" "preset ${preset%%:*}"
     done
     exec 3>&-
