@@ -23,14 +23,14 @@
 //   that thread;
 // - requests outside a load, and the calls a host makes from its own restartComponent back into the
 //   plug-in, go straight through as before;
-// - the handler the host gave is used until the controller is given another or terminated, never
-//   after: both wait for a delivery under way.
-// Every other host gets every request at once, as JUCE makes it: there a later restart would only
-// add a race (JUCE's own VST3 host answers kParamValuesChanged by reading the controller's values
-// into its parameters, so a value the host had set just before could go back to the older one). A
-// host tells a plug-in its name, not its version, so every Ardour gets the held path; one that does
-// not hold its lock across a load hears of the restart a moment later, as from any other thread.
-// Everything here runs on the host's UI thread or JUCE's message thread, never on the audio thread.
+// - a held request never reaches a handler the controller has been told to forget (another handler,
+//   or terminate): forgetting it waits for a delivery under way.
+// Every other host is given to JUCE's controller as it is, and gets every request at once, as JUCE
+// makes it: there a later restart would only add a race (JUCE's own VST3 host answers kParamValuesChanged by
+// reading the controller's values into its parameters, so a value the host had set just before could go back
+// to the older one). A host tells a plug-in its name, not its version, so every Ardour gets the held path;
+// one that does not hold its lock across a load hears of the restart a moment later, as from any other
+// thread. Everything here runs on the host's UI thread or JUCE's message thread, never on the audio thread.
 #include "Vst3StateLoad.h"
 
 #include <juce_events/juce_events.h>
@@ -101,17 +101,16 @@ private:
     std::atomic<uint32> references{1};
 };
 
-// The component handler JUCE's controller is given in place of the host's.
+// The component handler JUCE's controller is given in place of Ardour's.
 class HeldRestarts final : public RefCounted<Vst::IComponentHandler>
 {
 public:
-    HeldRestarts (Vst::IComponentHandler* hostHandler, bool holdDuringLoads)
+    explicit HeldRestarts (Vst::IComponentHandler* hostHandler)
         : host (hostHandler)
-        , holding (holdDuringLoads)
     {
     }
 
-    // From here on the host's handler is not called; waits for a call under way.
+    // From here on no held request reaches the host's handler; waits for a delivery under way.
     void detach()
     {
         const std::lock_guard<std::recursive_mutex> guard (hostLock);
@@ -120,7 +119,7 @@ public:
 
     tresult PLUGIN_API restartComponent (int32 flags) override
     {
-        if (!holding || stateLoadDepth == 0)
+        if (stateLoadDepth == 0)
             return passOn ([flags] (Vst::IComponentHandler& handler)
                            { return handler.restartComponent (flags); });
 
@@ -153,12 +152,16 @@ public:
     }
 
 private:
+    // As JUCE's controller calls the host's handler itself: at once, holding nothing.
     template <typename Call>
     tresult passOn (Call&& call)
     {
-        // Recursive: the host may answer a restart with calls that make the wrapper ask for another.
-        const std::lock_guard<std::recursive_mutex> guard (hostLock);
-        return host != nullptr ? call (*host) : kResultFalse;
+        const auto handler = [this]
+        {
+            const std::lock_guard<std::recursive_mutex> guard (hostLock);
+            return host;
+        }();
+        return handler != nullptr ? call (*handler) : kResultFalse;
     }
 
     void deliverLater()
@@ -174,15 +177,17 @@ private:
             release();
     }
 
+    // Holds the lock across the call, so that detach() waits for it. Recursive: Ardour may answer the
+    // restart with calls that make JUCE's wrapper ask for another, on this thread.
     void deliver()
     {
-        if (const auto flags = held.exchange (0); flags != 0)
-            passOn ([flags] (Vst::IComponentHandler& handler) { return handler.restartComponent (flags); });
+        const std::lock_guard<std::recursive_mutex> guard (hostLock);
+        if (const auto flags = held.exchange (0); flags != 0 && host != nullptr)
+            host->restartComponent (flags);
     }
 
     std::recursive_mutex hostLock;
     IPtr<Vst::IComponentHandler> host;
-    const bool holding;
     std::atomic<int32> held{0};
 };
 
@@ -222,10 +227,10 @@ public:
     tresult PLUGIN_API setComponentHandler (Vst::IComponentHandler* hostHandler) override
     {
         detachHandler();
-        if (hostHandler == nullptr)
-            return wrapped->setComponentHandler (nullptr);
+        if (hostHandler == nullptr || !hostIsArdour)
+            return wrapped->setComponentHandler (hostHandler);
 
-        handler = owned (new HeldRestarts (hostHandler, hostIsArdour));
+        handler = owned (new HeldRestarts (hostHandler));
         return wrapped->setComponentHandler (handler.get());
     }
 
