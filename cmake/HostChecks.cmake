@@ -61,3 +61,6 @@ add_test(NAME Lv2StartsCleanAfterReactivation
 add_test(NAME Lv2MonoStartsCleanAfterReactivation
     COMMAND obelon-lv2-reactivation-check "$<TARGET_FILE_DIR:ObelonTubeCompressor_LV2_Mono>" "${OBELON_LV2_MONO_URI}")
 set_tests_properties(Lv2StartsCleanAfterReactivation Lv2MonoStartsCleanAfterReactivation PROPERTIES LABELS hosts)
+
+# Ardour and jalv, driven by scripts (cmake/RealHostScripts.cmake).
+include(cmake/RealHostScripts.cmake)

@@ -10,7 +10,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     lilv-utils sordi liblilv-dev lv2-dev
-    libjack-jackd2-dev jackd2
+    libjack-jackd2-dev jackd2 ardour jalv
     xvfb x11-utils xdotool imagemagick
     libx11-6 libxext6 libxcursor1 libxinerama1 libxrandr2 libxss1 file
     dpkg-dev lintian desktop-file-utils appstream libxml2-utils qemu-user
