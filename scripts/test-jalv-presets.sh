@@ -4,11 +4,11 @@
 # sound card): presets chosen at run time from jalv's console must take effect.
 #
 # jalv 1.6.6's console command "preset URI" builds the preset's state from what lilv has read so
-# far, and lilv reads a preset's description (our presets.ttl, as any bundle's separate preset
-# file) only when a host asks it to: until then the state is empty and nothing changes, for our
-# plug-ins and for Ardour's a-comp alike. The console's "presets" command makes jalv read them, so
-# the way that works (README, "Presets") is "presets" once, then "preset URI". That is what this
-# test types. A preset's state restores every setting at once, the mode among them; the mode sets
+# far, and lilv reads a bundle's separate preset file only when a host asks it to, or with the
+# plug-in's description when the manifest names it as the plug-in's data too, as ours does: so the
+# test types "preset URI" straight after jalv starts, without its "presets" command (without that
+# manifest entry the state was empty and nothing changed, as for Ardour's a-comp).
+# A preset's state restores every setting at once, the mode among them; the mode sets
 # the latency, which jalv hands on to JACK as its output ports' latency: so a preset in HD or
 # HYPER (Drum Bus, Smash) shows as 6 frames there, and one in NORMAL (Vocal) as 4.
 # Usage: test-jalv-presets.sh <LV2 bundle> <plug-in URI> <mono LV2 bundle> <mono plug-in URI> <output folder>
@@ -89,7 +89,6 @@ run() { # <bundle> <URI> <client>
     exec 3>"$console"
     echo "$client ($uri):"
     await_latency "$client" 4 "started"
-    type_command "$client" "presets"
     for preset in drum-bus:6 vocal:4 smash:6; do
         type_command "$client" "preset $uri:preset-${preset%%:*}"
         await_latency "$client" "${preset##*:}" "preset ${preset%%:*}"

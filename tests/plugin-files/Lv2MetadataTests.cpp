@@ -149,6 +149,7 @@ TEST (Lv2Presets, EachPresetCarriesItsDocumentInJucesStateFormat)
                                     kUri +
                                     "> ;\n\trdfs:label \"Drum Bus\" ;\n\trdfs:seeAlso <presets.ttl> .\n"));
     EXPECT_TRUE (manifest.contains ("rdfs:label \"Say \\\"Hi\\\"\" ;"));
+    EXPECT_TRUE (manifest.startsWith ("<" + kUri + ">\n\trdfs:seeAlso <presets.ttl> .\n\n")) << manifest;
 
     const auto ttl = Lv2Presets::presetsTtl (kUri, presets);
     const auto key = "\t\t<" + kUri + ":StateString> \"";

@@ -34,7 +34,12 @@ juce::String presetUri (const juce::String& pluginUri, const juce::String& prese
 juce::String manifestEntries (const juce::String& pluginUri,
                               const std::vector<FactoryPresets::Preset>& presets)
 {
+    // presets.ttl is also the plug-in's own data, which a host reads with the plug-in's description:
+    // jalv 1.6.6's console applies a preset from what lilv has read, and read nothing of the states
+    // until its "presets" command, so "preset URI" changed nothing before that.
     juce::String ttl;
+    if (!presets.empty())
+        ttl << "<" << pluginUri << ">\n\trdfs:seeAlso <" << presetsFile << "> .\n\n";
     for (const auto& preset : presets)
         ttl << "<" << presetUri (pluginUri, nameOf (preset)) << ">\n"
             << "\ta pset:Preset ;\n"

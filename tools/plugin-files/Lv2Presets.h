@@ -9,7 +9,8 @@
 // format of JUCE's LV2 wrapper: the processor's state document under "<plug-in URI>:StateString",
 // as a string in JUCE's base-64 form (MemoryBlock::toBase64Encoding), which is what the wrapper
 // stores and restores. The manifest names each preset and points to presets.ttl, which holds the
-// states; hosts load it when a preset is chosen (lilv_world_load_resource).
+// states; hosts load it when a preset is chosen (lilv_world_load_resource), and with the plug-in's
+// own description, for the hosts that do not.
 namespace Lv2Presets
 {
 inline constexpr const char* presetsFile = "presets.ttl";
