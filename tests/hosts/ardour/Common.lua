@@ -139,20 +139,7 @@ end
 function Common.bounce (track, name)
   local bounced = track:bounce_range (0, Common.length, ARDOUR.InterThreadInfo (), track:main_outs (), false, name, false)
   Common.check (not bounced:isnil (), "the bounce of " .. track:name () .. " failed")
-  -- The values of the plug-in's controls as Ardour holds them, in Ardour's order (the VST3's
--- parameters; for the LV2, its control ports: its parameters are LV2 properties, which the state
--- and the sound cover).
-function Common.parameters (processor)
-  local values, which = {}, 0
-  while true do
-    local value, references = ARDOUR.LuaAPI.get_processor_param (processor, which, false)
-    if not references[3] then return values end
-    values[which] = value
-    which = which + 1
-  end
-end
-
-return Common.readRegion (bounced)
+  return Common.readRegion (bounced)
 end
 
 function Common.trackNamed (name)
