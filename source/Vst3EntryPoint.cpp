@@ -7,6 +7,7 @@
 // forwards every call to JUCE's factory and wraps only what createInstance returns for the two
 // classes JUCE registers. Any other interface a host asks of the objects is JUCE's own, so audio
 // processing, connection points, views and units reach JUCE's objects directly.
+#include "Vst3RefCounted.h"
 #include "Vst3StateLoad.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
@@ -14,7 +15,6 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
 #include <algorithm>
-#include <atomic>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -28,8 +28,8 @@ using namespace Steinberg;
 class Factory;
 Factory* currentFactory = nullptr;
 
-// Counted as JUCE's: the host's last release deletes it, and with it our reference to JUCE's.
-class Factory final : public IPluginFactory3
+// The host's last release deletes it, and with it our reference to JUCE's.
+class Factory final : public Vst3Objects::RefCounted<IPluginFactory3>
 {
 public:
     explicit Factory (IPtr<IPluginFactory3> juceFactory)
@@ -38,37 +38,15 @@ public:
     {
     }
 
-    ~Factory()
+    ~Factory() override
     {
         if (currentFactory == this)
             currentFactory = nullptr;
     }
 
-    uint32 PLUGIN_API addRef() override { return ++references; }
-
-    uint32 PLUGIN_API release() override
-    {
-        const auto left = --references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
     tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
     {
-        if (object == nullptr)
-            return kInvalidArgument;
-        if (FUnknownPrivate::iidEqual (iid, FUnknown::iid) ||
-            FUnknownPrivate::iidEqual (iid, IPluginFactory::iid) ||
-            FUnknownPrivate::iidEqual (iid, IPluginFactory2::iid) ||
-            FUnknownPrivate::iidEqual (iid, IPluginFactory3::iid))
-        {
-            addRef();
-            *object = static_cast<IPluginFactory3*> (this);
-            return kResultOk;
-        }
-        *object = nullptr;
-        return kNoInterface;
+        return answerQuery<IPluginFactory, IPluginFactory2, IPluginFactory3> (nullptr, iid, object);
     }
 
     tresult PLUGIN_API getFactoryInfo (PFactoryInfo* info) override { return juce.getFactoryInfo (info); }
@@ -129,7 +107,6 @@ private:
         return result;
     }
 
-    std::atomic<uint32> references{1};
     const IPtr<IPluginFactory3> juceReference;
     IPluginFactory3& juce;
 };

@@ -33,6 +33,8 @@
 // thread. Everything here runs on the host's UI thread or JUCE's message thread, never on the audio thread.
 #include "Vst3StateLoad.h"
 
+#include "Vst3RefCounted.h"
+
 #include <juce_events/juce_events.h>
 
 #include <pluginterfaces/vst/ivsthostapplication.h>
@@ -43,6 +45,7 @@
 namespace
 {
 using namespace Steinberg;
+using Vst3Objects::RefCounted;
 
 // How many state loads the calling thread is inside.
 thread_local int stateLoadDepth = 0;
@@ -54,51 +57,6 @@ public:
     ~StateLoadScope() { --stateLoadDepth; }
     StateLoadScope (const StateLoadScope&) = delete;
     StateLoadScope& operator= (const StateLoadScope&) = delete;
-};
-
-template <typename Interface>
-bool isInterface (const TUID iid) noexcept
-{
-    return FUnknownPrivate::iidEqual (iid, Interface::iid);
-}
-
-// COM reference counting for the objects below.
-template <typename Interface>
-class RefCounted : public Interface
-{
-public:
-    uint32 PLUGIN_API addRef() override { return ++references; }
-
-    uint32 PLUGIN_API release() override
-    {
-        const auto left = --references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-protected:
-    RefCounted() = default;
-    virtual ~RefCounted() = default;
-
-    // This object for FUnknown and the interfaces listed, the wrapped object's answer otherwise.
-    template <typename... Own>
-    tresult answerQuery (FUnknown* wrapped, const TUID iid, void** object)
-    {
-        if (object == nullptr)
-            return kInvalidArgument;
-        if (isInterface<FUnknown> (iid) || (isInterface<Own> (iid) || ...))
-        {
-            addRef();
-            *object = static_cast<Interface*> (this);
-            return kResultOk;
-        }
-        *object = nullptr;
-        return wrapped != nullptr ? wrapped->queryInterface (iid, object) : kNoInterface;
-    }
-
-private:
-    std::atomic<uint32> references{1};
 };
 
 // The component handler JUCE's controller is given in place of Ardour's.
