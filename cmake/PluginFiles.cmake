@@ -17,13 +17,25 @@ obelon_link_shared_code(ObelonPluginFilesCore)
 
 add_executable(obelon-plugin-files tools/plugin-files/Main.cpp)
 target_link_libraries(obelon-plugin-files PRIVATE ObelonPluginFilesCore)
+target_compile_definitions(obelon-plugin-files PRIVATE OBELON_SC_PLUGIN_CODE=${OBELON_SC_PLUGIN_CODE_INT})
 obelon_link_shared_code(obelon-plugin-files)
 
-foreach(target uri IN ZIP_LISTS OBELON_LV2_TARGETS OBELON_LV2_URIS)
-    add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND obelon-plugin-files lv2 "$<TARGET_FILE_DIR:${target}>" "${uri}"
-        VERBATIM)
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:obelon-plugin-files>")
+foreach(edition plain sidechain)
+    if(edition STREQUAL "plain")
+        set(targets ${OBELON_LV2_TARGETS})
+        set(uris ${OBELON_LV2_URIS})
+        set(edition_argument)
+    else()
+        set(targets ${OBELON_SC_LV2_TARGETS})
+        set(uris ${OBELON_SC_LV2_URIS})
+        set(edition_argument sidechain)
+    endif()
+    foreach(target uri IN ZIP_LISTS targets uris)
+        add_custom_command(TARGET ${target} POST_BUILD
+            COMMAND obelon-plugin-files lv2 "$<TARGET_FILE_DIR:${target}>" "${uri}" ${edition_argument}
+            VERBATIM)
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:obelon-plugin-files>")
+    endforeach()
 endforeach()
 
 get_target_property(OBELON_COMPANY_NAME ObelonTubeCompressor JUCE_COMPANY_NAME)
@@ -38,4 +50,16 @@ add_custom_command(OUTPUT ${OBELON_VST3_PRESET_FILES}
     COMMAND obelon-plugin-files vst3 "${OBELON_VST3_PRESETS_ROOT}/${OBELON_VST3_PRESETS_SUBFOLDER}"
     DEPENDS obelon-plugin-files
     VERBATIM)
-add_custom_target(ObelonVst3Presets ALL DEPENDS ${OBELON_VST3_PRESET_FILES})
+
+# The sidechain edition's, in a folder of its own name.
+set(OBELON_SC_VST3_PRESETS_SUBFOLDER "${OBELON_COMPANY_NAME}/${OBELON_SC_NAME}")
+set(OBELON_SC_VST3_PRESET_FILES)
+foreach(preset IN LISTS OBELON_FACTORY_PRESETS)
+    list(APPEND OBELON_SC_VST3_PRESET_FILES
+        "${OBELON_VST3_PRESETS_ROOT}/${OBELON_SC_VST3_PRESETS_SUBFOLDER}/${preset}.vstpreset")
+endforeach()
+add_custom_command(OUTPUT ${OBELON_SC_VST3_PRESET_FILES}
+    COMMAND obelon-plugin-files vst3 "${OBELON_VST3_PRESETS_ROOT}/${OBELON_SC_VST3_PRESETS_SUBFOLDER}" sidechain
+    DEPENDS obelon-plugin-files
+    VERBATIM)
+add_custom_target(ObelonVst3Presets ALL DEPENDS ${OBELON_VST3_PRESET_FILES} ${OBELON_SC_VST3_PRESET_FILES})

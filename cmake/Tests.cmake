@@ -39,7 +39,8 @@ add_executable(ObelonTests
     tests/StateDocumentLimitsTests.cpp
     tests/ModeChangeTests.cpp
     tests/ProcessorLifeCycleTests.cpp
-    tests/AliasingTests.cpp)
+    tests/AliasingTests.cpp
+    tests/SidechainTests.cpp)
 target_include_directories(ObelonTests PRIVATE tests)
 target_link_libraries(ObelonTests PRIVATE ObelonTestMain ObelonAllocationCounter)
 obelon_link_shared_code(ObelonTests)

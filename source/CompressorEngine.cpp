@@ -16,14 +16,17 @@ constexpr float kFullyActive = 0.0f;
 constexpr float kFullyBypassed = 1.0f;
 
 // A NaN or infinity would stick in the envelope and the oversampling filters for good.
+void copyFiniteSamples (float* destination, const float* source, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        destination[i] = std::isfinite (source[i]) ? source[i] : 0.0f;
+}
+
 void replaceNonFiniteSamples (juce::AudioBuffer<float>& buffer) noexcept
 {
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-    {
-        auto* samples = buffer.getWritePointer (channel);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
-    }
+        copyFiniteSamples (buffer.getWritePointer (channel), buffer.getReadPointer (channel),
+                           buffer.getNumSamples());
 }
 
 int stagesOf (int mode) noexcept
@@ -47,17 +50,18 @@ int CompressorEngine::latencyForMode (int mode)
 }
 
 void CompressorEngine::prepare (double newSampleRate, int numChannels,
-                                HalfBandOversampler::Implementation oversampling)
+                                HalfBandOversampler::Implementation oversampling, int numKeyChannels)
 {
     sampleRate = newSampleRate;
     channels = juce::jlimit (1, 2, numChannels);
     for (size_t i = 0; i < paths.size(); ++i)
         paths[i] = std::make_unique<OversampledPath> (static_cast<int> (i) + 1, channels, maxSliceSamples,
-                                                      oversampling);
+                                                      oversampling, juce::jlimit (0, 2, numKeyChannels));
 
     const auto history = longestLatency();
     input.prepare (channels, history, maxSliceSamples);
     oldPathOutput.setSize (channels, maxSliceSamples);
+    keySlice.setSize (juce::jlimit (0, 2, numKeyChannels), maxSliceSamples);
     prepared = true;
     reset();
 }
@@ -129,7 +133,8 @@ void CompressorEngine::resumeAfterBypass() noexcept
         fadingOut->resumeAfterBypass();
 }
 
-void CompressorEngine::process (juce::AudioBuffer<float>& buffer, const EngineSettings& settings) noexcept
+void CompressorEngine::process (juce::AudioBuffer<float>& buffer, const EngineSettings& settings,
+                                const KeySignal& key) noexcept
 {
     if (!prepared || buffer.getNumSamples() == 0 || buffer.getNumChannels() == 0)
     {
@@ -166,11 +171,12 @@ void CompressorEngine::process (juce::AudioBuffer<float>& buffer, const EngineSe
     auto whole =
         juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, static_cast<size_t> (numChannels));
     SliceTotals totals;
+    const auto heard = ParameterDefinitions::isOn (settings.key) ? key : KeySignal{};
 
     for (size_t start = 0; start < whole.getNumSamples(); start += static_cast<size_t> (maxSliceSamples))
         processSlice (whole.getSubBlock (start, juce::jmin (static_cast<size_t> (maxSliceSamples),
                                                             whole.getNumSamples() - start)),
-                      totals);
+                      heard.from (static_cast<int> (start)), totals);
 
     if (fullyBypassed)
         bypassedLastBlock = true;
@@ -183,9 +189,23 @@ void CompressorEngine::process (juce::AudioBuffer<float>& buffer, const EngineSe
     runSinceReset = true;
 }
 
-void CompressorEngine::processSlice (juce::dsp::AudioBlock<float> slice, SliceTotals& totals) noexcept
+KeySignal CompressorEngine::finiteKey (const KeySignal& key, int length) noexcept
+{
+    if (!key.isPresent() || keySlice.getNumChannels() == 0)
+        return {};
+
+    const auto width = juce::jmin (key.numChannels, keySlice.getNumChannels());
+    copyFiniteSamples (keySlice.getWritePointer (0), key.left(), length);
+    if (width > 1)
+        copyFiniteSamples (keySlice.getWritePointer (1), key.right(), length);
+    return {keySlice.getArrayOfReadPointers(), width};
+}
+
+void CompressorEngine::processSlice (juce::dsp::AudioBlock<float> slice, const KeySignal& wholeKey,
+                                     SliceTotals& totals) noexcept
 {
     const auto length = static_cast<int> (slice.getNumSamples());
+    const auto key = finiteKey (wholeKey, length);
     const auto numChannels = static_cast<int> (slice.getNumChannels());
 
     for (int channel = 0; channel < numChannels; ++channel)
@@ -204,18 +224,18 @@ void CompressorEngine::processSlice (juce::dsp::AudioBlock<float> slice, SliceTo
                        .getSubsetChannelBlock (0, slice.getNumChannels())
                        .getSubBlock (0, slice.getNumSamples());
         old.copyFrom (slice);
-        runPath (*fadingOut, old, nullptr);
-        runPath (*active, slice, &totals);
+        runPath (*fadingOut, old, key, nullptr);
+        runPath (*active, slice, key, &totals);
         fadeFromOldPath (slice, old);
     }
     else
-        runPath (*active, slice, &totals);
+        runPath (*active, slice, key, &totals);
 
     input.advance (length);
 }
 
 void CompressorEngine::runPath (OversampledPath& path, juce::dsp::AudioBlock<float> block,
-                                SliceTotals* totals) noexcept
+                                const KeySignal& key, SliceTotals* totals) noexcept
 {
     const auto length = static_cast<int> (block.getNumSamples());
     const auto numChannels = static_cast<int> (block.getNumChannels());
@@ -230,7 +250,7 @@ void CompressorEngine::runPath (OversampledPath& path, juce::dsp::AudioBlock<flo
         return;
     }
 
-    const auto reduction = path.process (block, blockEngine, runPlainModel, noise);
+    const auto reduction = path.process (block, blockEngine, runPlainModel, noise, key);
     if (totals != nullptr)
     {
         totals->reductionSum += reduction;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "EngineSettings.h"
+#include "KeySignal.h"
 #include "OversampledPath.h"
 #include "OversamplingModes.h"
 #include "RubyBlockEngine.h"
@@ -37,11 +38,13 @@ public:
         plain
     };
 
-    // Allocates every mode's path for `numChannels` (1 or 2), then starts as reset() does. The
-    // oversampling runs on the vector kernels; JUCE's own oversampler, which they match to the bit,
-    // can be chosen as the reference for tests and benchmarks.
+    // Allocates every mode's path for `numChannels` (1 or 2), and for a key of up to
+    // `numKeyChannels` (0, 1 or 2), then starts as reset() does. The oversampling runs on the vector
+    // kernels; JUCE's own oversampler, which they match to the bit, can be chosen as the reference
+    // for tests and benchmarks.
     void prepare (double sampleRate, int numChannels,
-                  HalfBandOversampler::Implementation oversampling = HalfBandOversampler::fastestAvailable());
+                  HalfBandOversampler::Implementation oversampling = HalfBandOversampler::fastestAvailable(),
+                  int numKeyChannels = 0);
     bool isPrepared() const noexcept { return prepared; }
     int getNumChannels() const noexcept { return channels; }
 
@@ -59,8 +62,11 @@ public:
     // The next block takes its settings as they are, without ramps: after a state restore.
     void jumpToSettings() noexcept { jumpRequested = true; }
 
-    // Processes the block in place. An engine that is not prepared outputs silence.
-    void process (juce::AudioBuffer<float>& buffer, const EngineSettings& settings) noexcept;
+    // Processes the block in place. An engine that is not prepared outputs silence. With the key
+    // switch on and a present `key` as long as the block, the detector hears the key; otherwise
+    // (no key channels prepared, none given) it hears the block itself.
+    void process (juce::AudioBuffer<float>& buffer, const EngineSettings& settings,
+                  const KeySignal& key = {}) noexcept;
 
     // The mean gain reduction in dB of the last block that ran the model. Audio thread only.
     float getGainReductionDb() const noexcept { return gainReductionDb; }
@@ -77,9 +83,13 @@ private:
     OversampledPath* pathForMode (int mode) const noexcept;
     void beginModeChangeIfDue() noexcept;
     void resumeAfterBypass() noexcept;
-    void processSlice (juce::dsp::AudioBlock<float> slice, SliceTotals& totals) noexcept;
+    void processSlice (juce::dsp::AudioBlock<float> slice, const KeySignal& key,
+                       SliceTotals& totals) noexcept;
+    // The slice of the key, copied where no NaN or infinity can reach the key's filters.
+    KeySignal finiteKey (const KeySignal& key, int length) noexcept;
     // Runs `path` on `block`, in place, with the bypass state of this block.
-    void runPath (OversampledPath& path, juce::dsp::AudioBlock<float> block, SliceTotals* totals) noexcept;
+    void runPath (OversampledPath& path, juce::dsp::AudioBlock<float> block, const KeySignal& key,
+                  SliceTotals* totals) noexcept;
     void fadeFromOldPath (juce::dsp::AudioBlock<float> slice,
                           juce::dsp::AudioBlock<const float> old) noexcept;
 
@@ -97,6 +107,7 @@ private:
     // mode's output while it fades out.
     SampleHistory input;
     juce::AudioBuffer<float> oldPathOutput;
+    juce::AudioBuffer<float> keySlice;
 
     juce::SmoothedValue<float> bypassFade; // 0: the processed signal, 1: the delayed input
     juce::SmoothedValue<float> modeFade;   // 0: the old mode's path, 1: the new one's

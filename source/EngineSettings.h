@@ -16,4 +16,5 @@ struct EngineSettings
     float makeupDb = 0.0f;
     float mix = 1.0f;
     float bypass = 0.0f;
+    float key = 0.0f; // the key switch's raw value: above one half, the detector hears the key bus
 };

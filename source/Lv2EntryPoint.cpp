@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The LV2 plug-in's entry point: JUCE's descriptor, with activate() made to start the plug-in afresh.
 //
+// In the sidechain edition it also stands in for key ports the host leaves unconnected
+// (Lv2KeyPorts.h says how and why).
+//
 // An LV2 host calls activate() to start an instance from its initial state, and again after each
 // deactivate() (a user switching the plug-in off and on in a mixer strip, an engine restart): the
 // next run() must sound like a new instance. JUCE's wrapper leaves activate() empty and prepares the
@@ -17,6 +20,10 @@
 #include "JuceCompat.h"
 #include "PluginProcessor.h"
 #include "ProcessorCreation.h"
+
+#if OBELON_LV2_KEY_PORTS
+#include "Lv2KeyPorts.h"
+#endif
 
 #include OBELON_LV2_CORE_HEADER
 
@@ -57,9 +64,22 @@ LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bu
     {
         const std::lock_guard<std::mutex> guard (instances().lock);
         instances().byHandle.emplace_back (handle, processor);
+#if OBELON_LV2_KEY_PORTS
+        // JUCE's wrapper has enabled every bus by now: these are the ports it declared.
+        const auto* key = processor->getBus (true, NorrowAudioProcessor::keyBusIndex);
+        Lv2KeyPorts::add (handle, processor->getMainBusNumInputChannels(),
+                          key != nullptr ? key->getNumberOfChannels() : 0);
+#endif
     }
     return handle;
 }
+
+#if OBELON_LV2_KEY_PORTS
+void connectPort (LV2_Handle handle, uint32_t port, void* data)
+{
+    Lv2KeyPorts::connect (handle, port, data, juceDescriptor().connect_port);
+}
+#endif
 
 void activate (LV2_Handle handle)
 {
@@ -83,6 +103,9 @@ void cleanup (LV2_Handle handle)
                                      [handle] (const auto& entry) { return entry.first == handle; }),
                      table.end());
     }
+#if OBELON_LV2_KEY_PORTS
+    Lv2KeyPorts::remove (handle);
+#endif
     juceDescriptor().cleanup (handle);
 }
 } // namespace
@@ -98,6 +121,9 @@ extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t inde
         ours.instantiate = instantiate;
         ours.activate = activate;
         ours.cleanup = cleanup;
+#if OBELON_LV2_KEY_PORTS
+        ours.connect_port = connectPort;
+#endif
         return ours;
     }();
     return &descriptor;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OversampledPath.h"
 
-#include <array>
-
 namespace
 {
 // +4.5 dB after the downsampler, whatever the mix and makeup settings.
@@ -10,10 +8,13 @@ constexpr float kOutputGain = 1.678804f;
 } // namespace
 
 OversampledPath::OversampledPath (int numStages, int numChannels, int maxSliceSamples,
-                                  HalfBandOversampler::Implementation oversampling)
-    : channels (numChannels)
+                                  HalfBandOversampler::Implementation oversampling, int numKeyChannels)
+    : maxKeyChannels (numKeyChannels)
+    , channels (numChannels)
 {
     oversampler.prepare (numChannels, numStages, maxSliceSamples, oversampling);
+    if (maxKeyChannels > 0)
+        keyOversampler.prepare (maxKeyChannels, numStages, maxSliceSamples, oversampling);
     latency = juce::roundToInt (oversampler.getLatencyInSamples());
 }
 
@@ -42,6 +43,7 @@ int OversampledPath::getFactor() const noexcept
 void OversampledPath::restart (double hostRate) noexcept
 {
     oversampler.reset();
+    keyWasHeard = false;
     model.reset (hostRate);
     ramps.reset (hostRate * getFactor(), kControlRampSeconds);
 }
@@ -49,6 +51,7 @@ void OversampledPath::restart (double hostRate) noexcept
 void OversampledPath::takeOverFrom (const OversampledPath& other) noexcept
 {
     oversampler.reset();
+    keyWasHeard = false;
     model = other.model;
     gains = other.gains;
     ramps.setTargets (model.thresholdDb, model.ratio, gains);
@@ -58,6 +61,7 @@ void OversampledPath::takeOverFrom (const OversampledPath& other) noexcept
 void OversampledPath::resumeAfterBypass() noexcept
 {
     oversampler.reset();
+    keyWasHeard = false;
     model.clearDetector();
     ramps.jumpToTargets();
 }
@@ -74,8 +78,28 @@ void OversampledPath::jumpToSettings() noexcept
     ramps.jumpToTargets();
 }
 
+const float* const* OversampledPath::oversampledKey (const KeySignal& key, int numSamples) noexcept
+{
+    if (!key.isPresent() || maxKeyChannels == 0)
+    {
+        keyWasHeard = false;
+        return nullptr;
+    }
+
+    if (!keyWasHeard)
+        keyOversampler.reset();
+    keyWasHeard = true;
+
+    const float* const sides[2] = {key.left(), key.right()};
+    const auto width = key.numChannels > 1 && maxKeyChannels > 1 ? 2 : 1;
+    const auto up = keyOversampler.processSamplesUp (juce::dsp::AudioBlock<const float> (
+        sides, static_cast<size_t> (width), static_cast<size_t> (numSamples)));
+    keyChannels = {up.getChannelPointer (0), up.getChannelPointer (static_cast<size_t> (width - 1))};
+    return keyChannels.data();
+}
+
 float OversampledPath::process (juce::dsp::AudioBlock<float> slice, RubyBlockEngine& blockEngine,
-                                bool plainModel, juce::Random& noise) noexcept
+                                bool plainModel, juce::Random& noise, const KeySignal& key) noexcept
 {
     auto block =
         slice.getSubsetChannelBlock (0, juce::jmin (slice.getNumChannels(), static_cast<size_t> (channels)));
@@ -85,9 +109,11 @@ float OversampledPath::process (juce::dsp::AudioBlock<float> slice, RubyBlockEng
                          up.getNumChannels() > 1 ? up.getChannelPointer (1) : nullptr};
     const auto numChannels = static_cast<int> (up.getNumChannels());
     const auto numSamples = static_cast<int> (up.getNumSamples());
+    const auto* detector = oversampledKey (key, static_cast<int> (slice.getNumSamples()));
     const auto reduction =
-        plainModel ? model.process (samples, numChannels, numSamples, gains, noise)
-                   : blockEngine.process (model, samples, numChannels, numSamples, gains, noise, &ramps);
+        plainModel
+            ? model.process (samples, numChannels, numSamples, gains, noise, detector)
+            : blockEngine.process (model, samples, numChannels, numSamples, gains, noise, &ramps, detector);
 
     oversampler.processSamplesDown (block);
     slice.multiplyBy (kOutputGain);

@@ -15,7 +15,8 @@ enum class Kind
 {
     number,     // shown and typed as a number in its unit
     percentage, // a fraction shown and typed as a whole percentage
-    toggle      // a switch: 0 or 1
+    toggle,     // a switch: 0 or 1
+    choice      // one of two named positions, 0 or 1 (`choices`)
 };
 
 struct Parameter
@@ -27,7 +28,8 @@ struct Parameter
     float step;
     float defaultValue;
     Kind kind;
-    float EngineSettings::*setting; // nullptr: the engine does not use it
+    float EngineSettings::*setting;       // nullptr: the engine does not use it
+    const char* const* choices = nullptr; // a choice's two names, for position 0 and 1
 };
 
 inline constexpr Parameter threshold{"threshold", "Threshold", -60.0f,       0.0f,
@@ -51,6 +53,13 @@ inline constexpr Parameter bypass{"bypass", "Bypass", 0.0f,         1.0f,
 inline constexpr std::array<Parameter, 8> inHostOrder{threshold, ratio, attack,     release,
                                                       makeup,    mix,   normalMode, bypass};
 inline constexpr int count = static_cast<int> (inHostOrder.size());
+
+// The sidechain edition's one parameter more, after the eight: what the detector hears. Internal
+// by default, so that a key input the host feeds with silence while nothing is routed to it
+// leaves the compressor working as the plain edition does.
+inline constexpr const char* keyChoices[] = {"Internal", "External"};
+inline constexpr Parameter key{"key",     "Key", 0.0f, 1.0f, 1.0f, 0.0f, Kind::choice, &EngineSettings::key,
+                               keyChoices};
 
 // A switch's raw value is 0 or 1; a host may send anything in between.
 constexpr bool isOn (float rawValue) noexcept

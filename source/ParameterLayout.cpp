@@ -47,6 +47,11 @@ juce::AudioParameterFloatAttributes textFunctions (const ParameterDefinitions::P
 std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterDefinitions::Parameter& definition)
 {
     const juce::ParameterID id{definition.id, kParameterVersionHint};
+    if (definition.kind == ParameterDefinitions::Kind::choice)
+        return std::make_unique<juce::AudioParameterChoice> (
+            id, definition.name, juce::StringArray (definition.choices[0], definition.choices[1]),
+            juce::roundToInt (definition.defaultValue));
+
     if (definition.kind == ParameterDefinitions::Kind::toggle)
         return std::make_unique<juce::AudioParameterBool> (
             id, definition.name, ParameterDefinitions::isOn (definition.defaultValue));
@@ -58,10 +63,13 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterDefini
 }
 } // namespace
 
-juce::AudioProcessorValueTreeState::ParameterLayout NorrowAudioProcessor::createParameterLayout()
+juce::AudioProcessorValueTreeState::ParameterLayout
+NorrowAudioProcessor::createParameterLayout (Edition edition)
 {
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> list;
     for (const auto& definition : ParameterDefinitions::inHostOrder)
         list.push_back (makeParameter (definition));
+    if (edition == Edition::sidechain)
+        list.push_back (makeParameter (ParameterDefinitions::key));
     return {list.begin(), list.end()};
 }

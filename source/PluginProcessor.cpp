@@ -10,6 +10,12 @@
 namespace
 {
 const juce::String kProductName{"VEK Obelon Tube Compressor"};
+const juce::String kSidechainProductName{OBELON_SIDECHAIN_NAME};
+
+bool isMonoOrStereo (const juce::AudioChannelSet& set)
+{
+    return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+}
 
 // Whatever a host writes into a parameter, nothing non-finite may reach the engine.
 float loadFinite (const std::atomic<float>& value, const ParameterDefinitions::Parameter& definition) noexcept
@@ -19,14 +25,27 @@ float loadFinite (const std::atomic<float>& value, const ParameterDefinitions::P
 }
 } // namespace
 
-NorrowAudioProcessor::NorrowAudioProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    , parameters (*this, nullptr, juce::Identifier ("PARAMETERS"), createParameterLayout())
+// The plain edition takes one bus each way; the sidechain edition a key bus besides, as wide as
+// the main one to begin with.
+juce::AudioProcessor::BusesProperties NorrowAudioProcessor::busesOf (Edition edition,
+                                                                     const juce::AudioChannelSet& width)
+{
+    const auto main = edition == Edition::sidechain ? width : juce::AudioChannelSet::stereo();
+    auto buses = BusesProperties().withInput ("Input", main, true);
+    if (edition == Edition::sidechain)
+        buses = buses.withInput ("Sidechain", main, false);
+    return buses.withOutput ("Output", main, true);
+}
+
+NorrowAudioProcessor::NorrowAudioProcessor (Edition editionToBuild, const juce::AudioChannelSet& width)
+    : juce::AudioProcessor (busesOf (editionToBuild, width))
+    , edition (editionToBuild)
+    , parameters (*this, nullptr, juce::Identifier ("PARAMETERS"), createParameterLayout (editionToBuild))
 {
     for (size_t i = 0; i < parameterValues.size(); ++i)
         parameterValues[i] = parameters.getRawParameterValue (ParameterDefinitions::inHostOrder[i].id);
+    if (edition == Edition::sidechain)
+        keyValue = parameters.getRawParameterValue (ParameterDefinitions::key.id);
 
     // Hosts ask for the latency before they first prepare, to set up their delay compensation.
     setLatencySamples (CompressorEngine::latencyForMode (currentOsMode.load()));
@@ -40,12 +59,18 @@ NorrowAudioProcessor::~NorrowAudioProcessor()
 
 const juce::String NorrowAudioProcessor::getName() const
 {
-    return kProductName;
+    return edition == Edition::sidechain ? kSidechainProductName : kProductName;
 }
 
 int NorrowAudioProcessor::numChannelsToProcess() const
 {
-    return juce::jmax (1, getTotalNumInputChannels());
+    return juce::jmax (1, getMainBusNumInputChannels());
+}
+
+// Both widths of key, whatever the host enables later, so that enabling it never allocates.
+int NorrowAudioProcessor::numKeyChannelsToPrepare() const
+{
+    return edition == Edition::sidechain ? 2 : 0;
 }
 
 void NorrowAudioProcessor::prepareToPlay (double sampleRate, int)
@@ -60,7 +85,8 @@ std::unique_ptr<CompressorEngine> NorrowAudioProcessor::buildEngine() const
 {
     auto built = std::make_unique<CompressorEngine>();
     built->setMode (currentOsMode.load());
-    built->prepare (preparedSampleRate, numChannelsToProcess());
+    built->prepare (preparedSampleRate, numChannelsToProcess(), HalfBandOversampler::fastestAvailable(),
+                    numKeyChannelsToPrepare());
     return built;
 }
 
@@ -122,7 +148,24 @@ EngineSettings NorrowAudioProcessor::readSettings() const noexcept
     for (size_t i = 0; i < parameterValues.size(); ++i)
         if (const auto& definition = ParameterDefinitions::inHostOrder[i]; definition.setting != nullptr)
             settings.*definition.setting = loadFinite (*parameterValues[i], definition);
+    if (keyValue != nullptr)
+        settings.key = loadFinite (*keyValue, ParameterDefinitions::key);
     return settings;
+}
+
+// The key bus's channels in the host's buffer; none when the bus is disabled (a VST3 host leaves
+// an auxiliary bus inactive until something is routed to it).
+KeySignal NorrowAudioProcessor::keyOf (const juce::AudioBuffer<float>& buffer) const noexcept
+{
+    const auto* bus = edition == Edition::sidechain ? getBus (true, keyBusIndex) : nullptr;
+    if (bus == nullptr || !bus->isEnabled())
+        return {};
+
+    const auto first = bus->getChannelIndexInProcessBlockBuffer (0);
+    const auto width = bus->getNumberOfChannels();
+    if (width <= 0 || first + width > buffer.getNumChannels())
+        return {};
+    return {buffer.getArrayOfReadPointers() + first, width};
 }
 
 void NorrowAudioProcessor::process (juce::AudioBuffer<float>& buffer, const EngineSettings& settings) noexcept
@@ -135,7 +178,7 @@ void NorrowAudioProcessor::process (juce::AudioBuffer<float>& buffer, const Engi
         return;
     }
 
-    engine->process (buffer, settings);
+    engine->process (buffer, settings, keyOf (buffer));
     meterGainReductionDb.store (engine->getGainReductionDb());
 }
 
@@ -197,11 +240,16 @@ bool NorrowAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 {
     const auto in = layouts.getMainInputChannelSet();
     const auto out = layouts.getMainOutputChannelSet();
+    if (in != out || !isMonoOrStereo (in))
+        return false;
 
-    if (in == juce::AudioChannelSet::mono() && out == juce::AudioChannelSet::mono())
-        return true;
-
-    return in == juce::AudioChannelSet::stereo() && out == juce::AudioChannelSet::stereo();
+    // A key of either width on either main bus, or none.
+    if (edition == Edition::sidechain && layouts.inputBuses.size() > keyBusIndex)
+    {
+        const auto key = layouts.getChannelSet (true, keyBusIndex);
+        return key.isDisabled() || isMonoOrStereo (key);
+    }
+    return true;
 }
 
 namespace
@@ -217,5 +265,17 @@ NorrowAudioProcessor* takeProcessorCreatedOnThisThread() noexcept
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     lastCreated = new NorrowAudioProcessor();
+    return lastCreated;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createSidechainPluginFilter()
+{
+    lastCreated = new NorrowAudioProcessor (Edition::sidechain);
+    return lastCreated;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createMonoSidechainPluginFilter()
+{
+    lastCreated = new NorrowAudioProcessor (Edition::sidechain, juce::AudioChannelSet::mono());
     return lastCreated;
 }

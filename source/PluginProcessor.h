@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CompressorEngine.h"
+#include "Edition.h"
 #include "MessageThreadHold.h"
 #include "OversamplingModes.h"
 #include "ParameterDefinitions.h"
@@ -18,8 +19,15 @@
 class NorrowAudioProcessor final : public juce::AudioProcessor
 {
 public:
-    NorrowAudioProcessor();
+    // The plain edition, stereo until the host chooses; or the sidechain edition, whose buses start
+    // at `width` (mono or stereo), its key bus disabled until the host enables it.
+    explicit NorrowAudioProcessor (Edition edition = Edition::plain,
+                                   const juce::AudioChannelSet& width = juce::AudioChannelSet::stereo());
     ~NorrowAudioProcessor() override;
+
+    Edition getEdition() const noexcept { return edition; }
+    // The index of the key bus among the input buses.
+    static constexpr int keyBusIndex = 1;
 
     const juce::String getName() const override;
 
@@ -60,7 +68,7 @@ public:
     // Any thread but the audio thread.
     void updateOversamplingMode();
 
-    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (Edition edition);
 
     // The window writes these on the message thread while a host thread may save or restore the
     // state; the audio thread never reads them.
@@ -68,13 +76,16 @@ public:
     std::atomic<int> currentOsMode{OversamplingModes::normal};
 
 private:
+    static BusesProperties busesOf (Edition edition, const juce::AudioChannelSet& width);
     void writeValuesInUse (juce::ValueTree& state);
     EngineSettings readSettings() const noexcept;
+    KeySignal keyOf (const juce::AudioBuffer<float>& buffer) const noexcept;
     void process (juce::AudioBuffer<float>& buffer, const EngineSettings& settings) noexcept;
     void applyMode();
     std::unique_ptr<CompressorEngine> buildEngine() const;
     void installEngine (std::unique_ptr<CompressorEngine> built);
     int numChannelsToProcess() const;
+    int numKeyChannelsToPrepare() const;
 
     // First, so that it is built before every other member and taken apart after them.
     MessageThreadHold messageThreadHold;
@@ -90,7 +101,9 @@ private:
     // Never taken by the audio thread; re-entrant, for hosts that call back while the latency changes.
     juce::CriticalSection modeLock;
 
+    const Edition edition;
     std::array<std::atomic<float>*, ParameterDefinitions::count> parameterValues{};
+    std::atomic<float>* keyValue = nullptr; // the sidechain edition's Key
 
 public:
     std::atomic<float> meterGainReductionDb{0.0f};

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 class NorrowAudioProcessor;
 
 // The processor that createPluginFilter made last on the calling thread, and forgets it (nullptr
@@ -8,3 +10,8 @@ class NorrowAudioProcessor;
 // with that instance's processor takes it right after JUCE's wrapper has built one: JUCE's LV2
 // wrapper keeps the pair to itself.
 NorrowAudioProcessor* takeProcessorCreatedOnThisThread() noexcept;
+
+// The sidechain edition, for the format clients that build it (stereo buses to begin with, or mono
+// for the mono LV2). The plain edition is JUCE's createPluginFilter().
+juce::AudioProcessor* JUCE_CALLTYPE createSidechainPluginFilter();
+juce::AudioProcessor* JUCE_CALLTYPE createMonoSidechainPluginFilter();

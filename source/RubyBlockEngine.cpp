@@ -130,7 +130,8 @@ void RubyBlockEngine::advanceRamps (ModelRamps& ramps, int n) noexcept
 }
 
 float RubyBlockEngine::process (RubyModel& model, float* const* channels, int numChannels, int numSamples,
-                                const MixGains& gains, juce::Random& noise, ModelRamps* ramps) noexcept
+                                const MixGains& gains, juce::Random& noise, ModelRamps* ramps,
+                                const float* const* detector) noexcept
 {
     const auto& kernels = *kernelTable;
     float reductionSum = 0.0f;
@@ -141,8 +142,11 @@ float RubyBlockEngine::process (RubyModel& model, float* const* channels, int nu
         float* const left = channels[0] + start;
         float* const right = numChannels > 1 ? channels[1] + start : nullptr;
 
+        const auto* heardLeft = detector != nullptr ? detector[0] + start : left;
+        const auto* heardRight =
+            detector != nullptr ? detector[1] + start : (right != nullptr ? right : left);
         peaks[0] = model.previousPeak;
-        kernels.detectorLevels (left, right != nullptr ? right : left, peaks.data(), levelsToGains.data(), n);
+        kernels.detectorLevels (heardLeft, heardRight, peaks.data(), levelsToGains.data(), n);
         model.previousPeak = peaks[static_cast<size_t> (n)];
 
         envelopeAndNoise (model, noise, n);

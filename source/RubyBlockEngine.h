@@ -45,9 +45,11 @@ public:
 
     // The same contract as RubyModel::process: processes one or two channels in place and returns
     // the sum of the per-sample gain reduction in dB, drawing two noise values per sample. While
-    // `ramps` move, their values replace the model's threshold and `gains`, sample by sample.
+    // `ramps` move, their values replace the model's threshold and `gains`, sample by sample. With
+    // `detector`, the detector hears those two channels instead, as in RubyModel::process.
     float process (RubyModel& model, float* const* channels, int numChannels, int numSamples,
-                   const MixGains& gains, juce::Random& noise, ModelRamps* ramps = nullptr) noexcept;
+                   const MixGains& gains, juce::Random& noise, ModelRamps* ramps = nullptr,
+                   const float* const* detector = nullptr) noexcept;
 
 private:
     // Small enough that the work arrays stay in the first-level cache.

@@ -115,7 +115,7 @@ float RubyModel::tubeStage (float x, float gain, float noiseValue, const MixGain
 }
 
 float RubyModel::process (float* const* channels, int numChannels, int numSamples, const MixGains& gains,
-                          juce::Random& noise) noexcept
+                          juce::Random& noise, const float* const* detector) noexcept
 {
     float* const left = channels[0];
     float* const right = numChannels > 1 ? channels[1] : nullptr;
@@ -125,7 +125,10 @@ float RubyModel::process (float* const* channels, int numChannels, int numSample
     {
         const auto x0 = left[i];
         const auto x1 = right != nullptr ? right[i] : x0;
-        const auto gain = updateDetector (std::max (std::abs (x0), std::abs (x1)));
+        const auto peak = detector != nullptr
+                              ? std::max (std::abs (detector[0][i]), std::abs (detector[1][i]))
+                              : std::max (std::abs (x0), std::abs (x1));
+        const auto gain = updateDetector (peak);
 
         advanceNoise (noise);
 

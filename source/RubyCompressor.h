@@ -48,9 +48,10 @@ public:
 
     // Processes one or two channels in place (a mono block feeds channel 0 to both detector inputs)
     // and returns the sum of the per-sample gain reduction in dB. Two noise values are drawn from
-    // `noise` per sample, whatever the channel count.
+    // `noise` per sample, whatever the channel count. With `detector` (two channels, the same
+    // pointer twice for one), the detector hears those instead of the channels it processes.
     float process (float* const* channels, int numChannels, int numSamples, const MixGains& gains,
-                   juce::Random& noise) noexcept;
+                   juce::Random& noise, const float* const* detector = nullptr) noexcept;
 
     // The static curve: gain reduction in dB for a detector level `over` dB above the threshold.
     static float gainReductionForOvershoot (float overDb, float ratio) noexcept;

@@ -95,6 +95,48 @@ juce::String addUnits (const juce::String& dspTtl, const juce::String& pluginUri
     return amended;
 }
 
+juce::String markSidechain (const juce::String& dspTtl)
+{
+    const juce::String mainGroup{"plug:input_group_1"};
+    const juce::String keyGroup{"plug:input_group_2"};
+    const juce::String groupStatement{"\n" + keyGroup + "\n\ta pg:InputGroup ;\n"};
+    const juce::String optional{"\t\tlv2:portProperty lv2:connectionOptional ;\n"};
+
+    auto amended = dspTtl;
+    const auto group = amended.indexOf (groupStatement);
+    if (group < 0 || !amended.contains ("\n" + mainGroup + "\n\ta pg:InputGroup ;\n"))
+        notAsJuceWritesIt ("dsp.ttl", "no input groups " + mainGroup + " and " + keyGroup);
+    amended =
+        amended.replaceSection (group + groupStatement.length(), 0, "\tpg:sideChainOf " + mainGroup + " ;\n");
+
+    // Each port is a bracketed block "[ ... ]" of the plug-in's lv2:port list.
+    int keyPorts = 0;
+    for (auto start = amended.indexOf ("\t\ta lv2:InputPort , lv2:AudioPort ;\n"); start >= 0;
+         start = amended.indexOf (start + 1, "\t\ta lv2:InputPort , lv2:AudioPort ;\n"))
+    {
+        const auto end = amended.indexOf (start, "\t]");
+        auto port = amended.substring (start, end);
+        if (!port.contains ("\t\tpg:group " + keyGroup + " ;\n"))
+            continue;
+        if (!port.contains (optional))
+            notAsJuceWritesIt ("dsp.ttl", "a key port without lv2:connectionOptional");
+
+        ++keyPorts;
+        const auto number = juce::String (keyPorts);
+        port = port.replace (optional, optional + "\t\tlv2:portProperty lv2:isSideChain ;\n");
+        const auto symbol = port.fromFirstOccurrenceOf ("lv2:symbol \"", false, false)
+                                .upToFirstOccurrenceOf ("\"", false, false);
+        const auto name = port.fromFirstOccurrenceOf ("lv2:name \"", false, false)
+                              .upToFirstOccurrenceOf ("\"", false, false);
+        port = port.replace ("lv2:symbol \"" + symbol + "\"", "lv2:symbol \"sidechain_in_" + number + "\"")
+                   .replace ("lv2:name \"" + name + "\"", "lv2:name \"Sidechain In " + number + "\"");
+        amended = amended.replaceSection (start, end - start, port);
+    }
+    if (keyPorts == 0)
+        notAsJuceWritesIt ("dsp.ttl", "no ports in " + keyGroup);
+    return amended;
+}
+
 juce::String amendManifest (const juce::String& manifestTtl, const juce::String& pluginUri,
                             const juce::String& presetEntries)
 {

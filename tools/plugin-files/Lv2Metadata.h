@@ -18,6 +18,12 @@ juce::String amendDsp (const juce::String& dspTtl, const juce::String& pluginUri
 // as a coefficient), which JUCE leaves out: hosts then show "-12 dB" where they showed "-12".
 juce::String addUnits (const juce::String& dspTtl, const juce::String& pluginUri);
 
+// The sidechain edition's dsp.ttl with its key ports marked as a sidechain (lv2:isSideChain), named
+// and symbolled as such, and their group declared the main input's sidechain (pg:sideChainOf), so
+// that hosts offer them for routing a key rather than wire them into the track's own channels.
+// JUCE already makes them optional (lv2:connectionOptional), as a bus disabled by default.
+juce::String markSidechain (const juce::String& dspTtl);
+
 // manifest.ttl without the presets JUCE made of nameless programs, followed by `presetEntries`.
 juce::String amendManifest (const juce::String& manifestTtl, const juce::String& pluginUri,
                             const juce::String& presetEntries);

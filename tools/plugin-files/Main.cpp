@@ -6,10 +6,15 @@
 //       factory presets (presets.ttl, and their entries in the manifest); run after juce_lv2_helper
 //   obelon-plugin-files vst3 <folder>
 //       writes <folder>/<preset name>.vstpreset for each factory preset
+// With "sidechain" after the arguments, for the sidechain edition: its key ports are marked as a
+// sidechain, and the presets are the edition's documents (the same settings, Key on Internal).
 #include "FactoryPresets.h"
 #include "Lv2Metadata.h"
 #include "Lv2Presets.h"
 #include "Vst3PresetFile.h"
+
+#include "PluginProcessor.h"
+#include "ProcessorCreation.h"
 
 #include <iostream>
 #include <stdexcept>
@@ -29,24 +34,55 @@ void writeText (const juce::File& file, const juce::String& text)
         throw std::runtime_error (("cannot write " + file.getFullPathName()).toStdString());
 }
 
-void writeLv2Files (const juce::File& bundle, const juce::String& uri)
+// The factory presets as the edition saves them: each loaded into a new instance and saved again,
+// so that the sidechain edition's carry its Key, at its default, as its own sessions do.
+struct EditionPresets
 {
-    const auto& presets = FactoryPresets::all();
+    std::vector<std::string> documents;
+    std::vector<FactoryPresets::Preset> presets;
+};
+
+EditionPresets presetsFor (Edition edition)
+{
+    EditionPresets result;
+    for (const auto& preset : FactoryPresets::all())
+    {
+        const std::unique_ptr<juce::AudioProcessor> processor (
+            edition == Edition::sidechain ? createSidechainPluginFilter() : createPluginFilter());
+        processor->setStateInformation (preset.document.data(), static_cast<int> (preset.document.size()));
+        juce::MemoryBlock saved;
+        processor->getStateInformation (saved);
+        result.documents.push_back (saved.toString().toStdString());
+    }
+    for (size_t i = 0; i < result.documents.size(); ++i)
+        result.presets.push_back ({FactoryPresets::all()[i].name, result.documents[i]});
+    return result;
+}
+
+void writeLv2Files (const juce::File& bundle, const juce::String& uri, Edition edition)
+{
+    const auto edited = presetsFor (edition);
+    const auto& presets = edition == Edition::sidechain ? edited.presets : FactoryPresets::all();
     const auto dsp = bundle.getChildFile ("dsp.ttl");
     const auto manifest = bundle.getChildFile ("manifest.ttl");
-    writeText (dsp, Lv2Metadata::addUnits (Lv2Metadata::amendDsp (readText (dsp), uri), uri));
+    auto dspText = Lv2Metadata::addUnits (Lv2Metadata::amendDsp (readText (dsp), uri), uri);
+    writeText (dsp, edition == Edition::sidechain ? Lv2Metadata::markSidechain (dspText) : dspText);
     writeText (manifest, Lv2Metadata::amendManifest (readText (manifest), uri,
                                                      Lv2Presets::manifestEntries (uri, presets)));
     writeText (bundle.getChildFile (Lv2Presets::presetsFile), Lv2Presets::presetsTtl (uri, presets));
 }
 
-void writeVst3Presets (const juce::File& folder)
+void writeVst3Presets (const juce::File& folder, Edition edition)
 {
     if (!folder.createDirectory())
         throw std::runtime_error (("cannot make " + folder.getFullPathName()).toStdString());
-    const auto classId =
-        Vst3PresetFile::componentClassId (JucePlugin_ManufacturerCode, JucePlugin_PluginCode);
-    for (const auto& preset : FactoryPresets::all())
+    const auto classId = Vst3PresetFile::componentClassId (
+        JucePlugin_ManufacturerCode, edition == Edition::sidechain
+                                         ? static_cast<juce::uint32> (OBELON_SC_PLUGIN_CODE)
+                                         : JucePlugin_PluginCode);
+    const auto edited = presetsFor (edition);
+    const auto& presets = edition == Edition::sidechain ? edited.presets : FactoryPresets::all();
+    for (const auto& preset : presets)
     {
         const auto file = folder.getChildFile (juce::String (preset.name) + ".vstpreset");
         const auto bytes = Vst3PresetFile::write (classId, {preset.document.data(), preset.document.size()});
@@ -58,18 +94,25 @@ void writeVst3Presets (const juce::File& folder)
 
 int main (int argc, char* argv[])
 {
-    const juce::StringArray arguments (argv + 1, argc - 1);
+    juce::StringArray arguments (argv + 1, argc - 1);
+    const auto edition = arguments.size() > 2 && arguments[arguments.size() - 1] == "sidechain"
+                             ? Edition::sidechain
+                             : Edition::plain;
+    if (edition == Edition::sidechain)
+        arguments.remove (arguments.size() - 1);
+
+    const juce::ScopedJuceInitialiser_GUI juce;
     try
     {
         const auto cwd = juce::File::getCurrentWorkingDirectory();
         if (arguments.size() == 3 && arguments[0] == "lv2")
-            writeLv2Files (cwd.getChildFile (arguments[1]), arguments[2]);
+            writeLv2Files (cwd.getChildFile (arguments[1]), arguments[2], edition);
         else if (arguments.size() == 2 && arguments[0] == "vst3")
-            writeVst3Presets (cwd.getChildFile (arguments[1]));
+            writeVst3Presets (cwd.getChildFile (arguments[1]), edition);
         else
         {
-            std::cerr << "usage: obelon-plugin-files lv2 <bundle folder> <plug-in URI>\n"
-                         "       obelon-plugin-files vst3 <folder>\n";
+            std::cerr << "usage: obelon-plugin-files lv2 <bundle folder> <plug-in URI> [sidechain]\n"
+                         "       obelon-plugin-files vst3 <folder> [sidechain]\n";
             return 2;
         }
     }
