@@ -27,7 +27,8 @@ obelon_link_shared_code(ObelonReferenceRender)
 add_executable(ObelonHostTests
     tests/TestMain.cpp
     tests/hosts/RealHostTests.cpp
-    tests/hosts/PresetHostTests.cpp)
+    tests/hosts/PresetHostTests.cpp
+    tests/hosts/SidechainHostTests.cpp)
 # The version the plug-ins must report, the project's (the VersionsAgree test runs the check); the
 # factory presets are compared with what the renderer plays for them.
 target_compile_definitions(ObelonHostTests PRIVATE
@@ -42,7 +43,7 @@ obelon_enable_warnings(ObelonHostTests)
 # its latency change from the plug-in's own message thread when no editor is open, which trips the
 # VST3 host's message-thread assertion although the host copes (the latency test shows it does).
 add_dependencies(ObelonHostTests ObelonTubeCompressor_VST3 ObelonTubeCompressor_LV2 ObelonTubeCompressor_LV2_Mono
-    ObelonReferenceRender obelon-render ObelonVst3Presets)
+    ObelonTubeCompressorSC_VST3 ${OBELON_SC_LV2_TARGETS} ObelonReferenceRender obelon-render ObelonVst3Presets)
 # An empty home folder: JUCE's LV2 host searches ~/.lv2 before the build folder, and lilv keeps
 # the first copy of a URI it finds, so an installed plug-in would otherwise be tested instead.
 gtest_discover_tests(ObelonHostTests DISCOVERY_TIMEOUT 60
@@ -61,6 +62,17 @@ add_test(NAME Lv2StartsCleanAfterReactivation
 add_test(NAME Lv2MonoStartsCleanAfterReactivation
     COMMAND obelon-lv2-reactivation-check "$<TARGET_FILE_DIR:ObelonTubeCompressor_LV2_Mono>" "${OBELON_LV2_MONO_URI}")
 set_tests_properties(Lv2StartsCleanAfterReactivation Lv2MonoStartsCleanAfterReactivation PROPERTIES LABELS hosts)
+
+# The sidechain edition's LV2s in lilv: their key ports as hosts find them, unconnected and fed.
+add_executable(obelon-lv2-sidechain-check tests/hosts/Lv2SidechainCheck.cpp)
+target_link_libraries(obelon-lv2-sidechain-check PRIVATE PkgConfig::OBELON_LILV)
+obelon_enable_warnings(obelon-lv2-sidechain-check)
+add_dependencies(obelon-lv2-sidechain-check ${OBELON_SC_LV2_TARGETS})
+foreach(target uri IN ZIP_LISTS OBELON_SC_LV2_TARGETS OBELON_SC_LV2_URIS)
+    add_test(NAME ${target}KeyPortsInLilv
+        COMMAND obelon-lv2-sidechain-check "$<TARGET_FILE_DIR:${target}>" "${uri}")
+    set_tests_properties(${target}KeyPortsInLilv PROPERTIES LABELS hosts)
+endforeach()
 
 # Ardour and jalv, driven by scripts (cmake/RealHostScripts.cmake).
 include(cmake/RealHostScripts.cmake)

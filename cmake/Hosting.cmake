@@ -20,7 +20,12 @@ target_compile_definitions(ObelonHosting
         OBELON_LV2_BINARY="$<TARGET_FILE:ObelonTubeCompressor_LV2>"
         OBELON_LV2_URI="${OBELON_LV2_URI}"
         OBELON_LV2_MONO_BINARY="$<TARGET_FILE:ObelonTubeCompressor_LV2_Mono>"
-        OBELON_LV2_MONO_URI="${OBELON_LV2_MONO_URI}")
+        OBELON_LV2_MONO_URI="${OBELON_LV2_MONO_URI}"
+        OBELON_SC_VST3_BINARY="$<TARGET_FILE:ObelonTubeCompressorSC_VST3>"
+        OBELON_SC_LV2_BINARY="$<TARGET_FILE:ObelonTubeCompressorSC_LV2>"
+        OBELON_SC_LV2_URI="${OBELON_SC_LV2_URI}"
+        OBELON_SC_LV2_MONO_BINARY="$<TARGET_FILE:ObelonTubeCompressorSC_LV2_Mono>"
+        OBELON_SC_LV2_MONO_URI="${OBELON_SC_LV2_MONO_URI}")
 target_link_libraries(ObelonHosting
     # WAV files, to hand the renderer the hosts' input; no FLAC or Ogg (see below).
     PRIVATE juce::juce_audio_processors juce::juce_audio_formats
@@ -35,4 +40,5 @@ endif()
 target_include_directories(ObelonHosting INTERFACE $<TARGET_PROPERTY:ObelonHosting,INCLUDE_DIRECTORIES>)
 target_compile_definitions(ObelonHosting INTERFACE $<TARGET_PROPERTY:ObelonHosting,COMPILE_DEFINITIONS>)
 obelon_enable_warnings(ObelonHosting)
-add_dependencies(ObelonHosting ObelonTubeCompressor_VST3 ObelonTubeCompressor_LV2 ObelonTubeCompressor_LV2_Mono)
+add_dependencies(ObelonHosting ObelonTubeCompressor_VST3 ObelonTubeCompressor_LV2 ObelonTubeCompressor_LV2_Mono
+    ObelonTubeCompressorSC_VST3 ${OBELON_SC_LV2_TARGETS})

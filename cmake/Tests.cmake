@@ -98,14 +98,25 @@ if(OBELON_AVX2_KERNELS)
 endif()
 
 # A real LV2 host library reads the built bundles.
+# The build's LV2 folder holds four plug-ins of ours: each edition in stereo and in mono.
+set(OBELON_LV2_PLUGIN_COUNT 4)
 add_test(NAME Lv2BundleReadsInLilv
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/check-lv2-bundle.sh"
-        "$<TARGET_FILE_DIR:ObelonTubeCompressor_LV2>/.." "${OBELON_LV2_URI}" "$<TARGET_PROPERTY:ObelonTubeCompressor,JUCE_PLUGIN_NAME>" 2 2
-        "${PROJECT_VERSION}")
+        "$<TARGET_FILE_DIR:ObelonTubeCompressor_LV2>/.." "${OBELON_LV2_URI}" "$<TARGET_PROPERTY:ObelonTubeCompressor,JUCE_PLUGIN_NAME>" 2
+        ${OBELON_LV2_PLUGIN_COUNT} "${PROJECT_VERSION}")
 add_test(NAME Lv2MonoBundleReadsInLilv
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/check-lv2-bundle.sh"
-        "$<TARGET_FILE_DIR:ObelonTubeCompressor_LV2_Mono>/.." "${OBELON_LV2_MONO_URI}" "${OBELON_LV2_MONO_NAME}" 1 2
-        "${PROJECT_VERSION}")
+        "$<TARGET_FILE_DIR:ObelonTubeCompressor_LV2_Mono>/.." "${OBELON_LV2_MONO_URI}" "${OBELON_LV2_MONO_NAME}" 1
+        ${OBELON_LV2_PLUGIN_COUNT} "${PROJECT_VERSION}")
+add_test(NAME Lv2SidechainBundleReadsInLilv
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/check-lv2-bundle.sh"
+        "$<TARGET_FILE_DIR:ObelonTubeCompressorSC_LV2>/.." "${OBELON_SC_LV2_URI}" "${OBELON_SC_NAME}" 2
+        ${OBELON_LV2_PLUGIN_COUNT} "${PROJECT_VERSION}" sidechain)
+add_test(NAME Lv2SidechainMonoBundleReadsInLilv
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/check-lv2-bundle.sh"
+        "$<TARGET_FILE_DIR:ObelonTubeCompressorSC_LV2_Mono>/.." "${OBELON_SC_LV2_MONO_URI}" "${OBELON_SC_LV2_MONO_NAME}" 1
+        ${OBELON_LV2_PLUGIN_COUNT} "${PROJECT_VERSION}" sidechain)
+set_tests_properties(Lv2SidechainBundleReadsInLilv Lv2SidechainMonoBundleReadsInLilv PROPERTIES LABELS plugin)
 set_tests_properties(Lv2BundleReadsInLilv Lv2MonoBundleReadsInLilv PROPERTIES LABELS plugin)
 
 # docs/DEVELOPERS.md stays true to the tree.
@@ -116,7 +127,8 @@ set_tests_properties(DocsMatchTheTree PROPERTIES LABELS plugin)
 add_test(NAME PluginsDoNotNeedRendererLibraries
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/check-plugin-libraries.sh"
         "$<TARGET_FILE:ObelonTubeCompressor_VST3>" "$<TARGET_FILE:ObelonTubeCompressor_LV2>"
-        "$<TARGET_FILE:ObelonTubeCompressor_LV2_Mono>")
+        "$<TARGET_FILE:ObelonTubeCompressor_LV2_Mono>" "$<TARGET_FILE:ObelonTubeCompressorSC_VST3>"
+        "$<TARGET_FILE:ObelonTubeCompressorSC_LV2>" "$<TARGET_FILE:ObelonTubeCompressorSC_LV2_Mono>")
 set_tests_properties(PluginsDoNotNeedRendererLibraries PROPERTIES LABELS plugin)
 
 # Each plug-in binary exports its format's entry points alone, and the mono LV2 stays the mono one
@@ -129,7 +141,14 @@ add_test(NAME PluginsExportOnlyTheirEntryPoints
         "$<TARGET_FILE:ObelonTubeCompressor_LV2>" "${OBELON_LV2_EXPORT_LIST}"
         "$<TARGET_FILE:ObelonTubeCompressor_LV2_Mono>" "${OBELON_LV2_EXPORT_LIST}"
         "${OBELON_LV2_MONO_URI}")
-set_tests_properties(PluginsExportOnlyTheirEntryPoints PROPERTIES LABELS plugin)
+add_test(NAME SidechainPluginsExportOnlyTheirEntryPoints
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/check-plugin-exports.sh"
+        "$<TARGET_FILE:ObelonTubeCompressorSC_VST3>" "${OBELON_VST3_EXPORT_LIST}"
+        "$<TARGET_FILE:ObelonTubeCompressorSC_LV2>" "${OBELON_LV2_EXPORT_LIST}"
+        "$<TARGET_FILE:ObelonTubeCompressorSC_LV2_Mono>" "${OBELON_LV2_EXPORT_LIST}"
+        "${OBELON_SC_LV2_MONO_URI}")
+set_tests_properties(PluginsExportOnlyTheirEntryPoints SidechainPluginsExportOnlyTheirEntryPoints
+    PROPERTIES LABELS plugin)
 
 include(cmake/LicenceChecks.cmake)
 
@@ -168,6 +187,7 @@ if(OBELON_BUILD_TOOLS)
         tests/render/ParameterOptionTests.cpp
         tests/render/RenderOutputTests.cpp
         tests/render/LatencyCompensationTests.cpp
+        tests/render/KeyedRenderTests.cpp
         tests/render/StateOptionTests.cpp
         tests/render/PresetOptionTests.cpp
         tests/render/DemoRenderTests.cpp

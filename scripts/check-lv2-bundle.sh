@@ -4,11 +4,13 @@
 # Debian has no lv2lint; the checks it would make of what we correct are here: every Turtle file
 # parses (sordi), the plug-in is a compressor, the maintainer's mailbox is a mailto: IRI, and every
 # preset has a name, applies to this plug-in and holds a state.
+# With "sidechain" last, the sidechain edition: a key input port per channel, and the Key parameter.
 # Usage: check-lv2-bundle.sh <folder holding the .lv2 bundles> <plug-in URI> <plug-in name> <channels>
 #                            <how many plug-ins of ours the folder holds> <version (major.minor.micro)>
+#                            [sidechain]
 set -euo pipefail
 
-uri="$2" name="$3" channels="$4" ours_expected="$5" version="$6"
+uri="$2" name="$3" channels="$4" ours_expected="$5" version="$6" edition="${7:-plain}"
 # lilv knows the plug-in classes from LV2's own core bundle (Debian's lv2-dev); alone, without any
 # other plug-in a system may have installed, it goes beside the folder under test.
 specs="$(mktemp -d)"
@@ -38,6 +40,7 @@ expect "Author:            Quenmar Audio International" 1
 expect "Author Email:      mailto:support@quenmar-audio.example\$" 1
 expect "Symbol:      audio_in_[0-9]*$" "$channels"
 expect "Symbol:      audio_out_[0-9]*$" "$channels"
+expect "Symbol:      sidechain_in_[0-9]*$" "$([ "$edition" = sidechain ] && echo "$channels" || echo 0)"
 expect "Has latency:       yes" 1
 expect "Designation: http://lv2plug.in/ns/lv2core#latency" 1
 
@@ -68,8 +71,18 @@ for number in minorVersion microVersion; do
 done
 echo "Version:     doap:revision, lv2:minorVersion, lv2:microVersion: $found"
 [ "$found" = "$expected" ] || { echo "the bundle's version is $found, not $expected"; exit 1; }
+parameters="threshold|Threshold|-60|0|-12|db
+ratio|Ratio|1|20|2.1|:1
+attack|Attack|0.1|100|1.2|ms
+release|Release|10|500|175|ms
+makeup|Makeup|-50|50|0|db
+mix|Mix|0|1|1|coef
+normalMode|Normal Mode|0|1|1|
+bypass|Bypass|0|1|0|"
+[ "$edition" = sidechain ] && parameters+=$'\n'"key|Key|0|1|0|"
 writable="$(grep -c "^<$uri> <http://lv2plug.in/ns/ext/patch#writable> " <<<"$triples" || true)"
-[ "$writable" -eq 8 ] || { echo "expected 8 writable parameters, found $writable"; exit 1; }
+[ "$writable" -eq "$(wc -l <<<"$parameters")" ] ||
+    { echo "expected $(wc -l <<<"$parameters") writable parameters, found $writable"; exit 1; }
 
 # id | label | minimum | maximum | default | unit (an IRI in LV2's units, or a unit's own symbol)
 units="http://lv2plug.in/ns/extensions/units#"
@@ -90,16 +103,7 @@ while IFS='|' read -r id label minimum maximum default unit; do
         *) expect_triple "$parameter <${units}unit> <${units}$unit> ." ;;
     esac
     echo "Parameter:   $id \"$label\" $minimum to $maximum, default $default${unit:+, unit $unit}"
-done <<'PARAMETERS'
-threshold|Threshold|-60|0|-12|db
-ratio|Ratio|1|20|2.1|:1
-attack|Attack|0.1|100|1.2|ms
-release|Release|10|500|175|ms
-makeup|Makeup|-50|50|0|db
-mix|Mix|0|1|1|coef
-normalMode|Normal Mode|0|1|1|
-bypass|Bypass|0|1|0|
-PARAMETERS
+done <<<"$parameters"
 # The factory presets, as lv2info lists them: each by its name, and no nameless entry.
 presets="$(sed -n '/^\tPresets:/,/^$/p' <<<"$info" | sed '1d;$d' | sed 's/^[[:space:]]*//')"
 while read -r preset; do

@@ -24,6 +24,11 @@ const FormatInfo kFormats[]{
     {Format::lv2, "LV2", "LV2", "OBELON_LV2_BINARY", OBELON_LV2_BINARY, OBELON_LV2_URI},
     {Format::lv2Mono, "LV2Mono", "LV2", "OBELON_LV2_MONO_BINARY", OBELON_LV2_MONO_BINARY,
      OBELON_LV2_MONO_URI},
+    {Format::sidechainVst3, "SidechainVST3", "VST3", "OBELON_SC_VST3_BINARY", OBELON_SC_VST3_BINARY, ""},
+    {Format::sidechainLv2, "SidechainLV2", "LV2", "OBELON_SC_LV2_BINARY", OBELON_SC_LV2_BINARY,
+     OBELON_SC_LV2_URI},
+    {Format::sidechainLv2Mono, "SidechainLV2Mono", "LV2", "OBELON_SC_LV2_MONO_BINARY",
+     OBELON_SC_LV2_MONO_BINARY, OBELON_SC_LV2_MONO_URI},
 };
 
 const FormatInfo& infoOf (Format format)
@@ -37,9 +42,9 @@ const FormatInfo& infoOf (Format format)
 
 // The binaries sit inside their bundles: <name>.vst3/Contents/<arch>/<name>.so and
 // <name>.lv2/<name>.so.
-juce::File vst3Bundle()
+juce::File vst3Bundle (Format format)
 {
-    return binaryUnderTest (Format::vst3).getParentDirectory().getParentDirectory().getParentDirectory();
+    return binaryUnderTest (format).getParentDirectory().getParentDirectory().getParentDirectory();
 }
 
 juce::File lv2Folder (Format format)
@@ -85,7 +90,7 @@ const char* formatName (Format format)
 
 bool isLv2 (Format format)
 {
-    return format != Format::vst3;
+    return format != Format::vst3 && format != Format::sidechainVst3;
 }
 
 juce::String lv2Uri (Format format)
@@ -121,9 +126,9 @@ juce::PluginDescription Host::describe (Format format)
         return {};
 
     juce::OwnedArray<juce::PluginDescription> found;
-    if (format == Format::vst3)
+    if (!isLv2 (format))
     {
-        pluginFormat->findAllTypesForFile (found, vst3Bundle().getFullPathName());
+        pluginFormat->findAllTypesForFile (found, vst3Bundle (format).getFullPathName());
     }
     else
     {

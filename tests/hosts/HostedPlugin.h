@@ -10,15 +10,19 @@
 // plug-in comes through the format.
 namespace HostedPlugin
 {
-// The VST3 (mono and stereo in one), and the stereo and the mono LV2, which are two plug-ins.
+// The VST3 (mono and stereo in one), and the stereo and the mono LV2, which are two plug-ins; and
+// the same three of the sidechain edition.
 enum class Format
 {
     vst3,
     lv2,
-    lv2Mono
+    lv2Mono,
+    sidechainVst3,
+    sidechainLv2,
+    sidechainLv2Mono
 };
 
-// "VST3", "LV2" or "LV2Mono": for messages and test names.
+// "VST3", "LV2", "LV2Mono", "SidechainVST3" and so on: for messages and test names.
 const char* formatName (Format format);
 
 bool isLv2 (Format format);
