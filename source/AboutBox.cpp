@@ -11,23 +11,23 @@ constexpr float kMargin = 20.0f;
 constexpr float kTextHeight = 16.0f;
 } // namespace
 
-AboutBox::AboutBox (float windowScale)
+AboutBox::AboutBox (float windowScale, const juce::String& productName)
     : scaleFactor (windowScale)
 {
     addAndMakeVisible (textLabel);
     textLabel.setJustificationType (juce::Justification::centred);
     textLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     textLabel.setFont (juce_compat::makeFont (scaleFactor * kTextHeight));
-    textLabel.setText (aboutText(), juce::dontSendNotification);
+    textLabel.setText (aboutText (productName), juce::dontSendNotification);
 
     setSize (static_cast<int> (kBoxWidth * scaleFactor), static_cast<int> (kBoxHeight * scaleFactor));
 }
 
 AboutBox::~AboutBox() = default;
 
-juce::String AboutBox::aboutText()
+juce::String AboutBox::aboutText (const juce::String& productName)
 {
-    return juce::String (JucePlugin_Name) + "\n\nVersion " + JucePlugin_VersionString +
+    return productName + "\n\nVersion " + JucePlugin_VersionString +
            "\nTube-style compressor with 2x, 4x and 8x oversampling\n\n" + JucePlugin_Manufacturer;
 }
 
@@ -38,7 +38,8 @@ void AboutBox::resized()
                          juce::jmax (0, getHeight() - 2 * margin));
 }
 
-std::unique_ptr<juce::DialogWindow> openAboutDialog (juce::Component& owner, float windowScale)
+std::unique_ptr<juce::DialogWindow> openAboutDialog (juce::Component& owner, float windowScale,
+                                                     const juce::String& productName)
 {
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = {};
@@ -48,7 +49,7 @@ std::unique_ptr<juce::DialogWindow> openAboutDialog (juce::Component& owner, flo
     options.useNativeTitleBar = false;
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
-    options.content.setOwned (new AboutBox (windowScale));
+    options.content.setOwned (new AboutBox (windowScale, productName));
 
     std::unique_ptr<juce::DialogWindow> dialog (options.create());
     dialog->enterModalState (true, nullptr, false);

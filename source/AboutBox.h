@@ -7,12 +7,13 @@
 class AboutBox final : public juce::Component
 {
 public:
-    explicit AboutBox (float windowScale);
+    // `productName`: the edition's name, as its processor gives it.
+    AboutBox (float windowScale, const juce::String& productName);
     ~AboutBox() override;
 
     void resized() override;
 
-    static juce::String aboutText();
+    static juce::String aboutText (const juce::String& productName);
 
     const float scaleFactor;
     juce::Label textLabel;
@@ -23,4 +24,5 @@ private:
 
 // Opens the about dialog centred on `owner`. The caller owns it: closing it only hides it, and it
 // goes away with its owner.
-std::unique_ptr<juce::DialogWindow> openAboutDialog (juce::Component& owner, float windowScale);
+std::unique_ptr<juce::DialogWindow> openAboutDialog (juce::Component& owner, float windowScale,
+                                                     const juce::String& productName);

@@ -480,5 +480,5 @@ void NorrowAudioProcessorEditor::showScale (float scale)
 
 void NorrowAudioProcessorEditor::showAboutBox()
 {
-    aboutWindow = openAboutDialog (*this, uiScale);
+    aboutWindow = openAboutDialog (*this, uiScale, processorRef.getName());
 }

@@ -406,7 +406,7 @@ TEST (AboutBox, SizesMarginsAndText)
     for (const auto& c :
          {Case{1.0f, 380, 220, 20, 16.0f}, Case{1.75f, 665, 385, 35, 28.0f}, Case{2.0f, 760, 440, 40, 32.0f}})
     {
-        AboutBox box (c.scale);
+        AboutBox box (c.scale, "VEK Obelon Tube Compressor");
         EXPECT_EQ (box.getWidth(), c.width);
         EXPECT_EQ (box.getHeight(), c.height);
         EXPECT_EQ (box.textLabel.getBounds(), juce::Rectangle<int> (c.width, c.height).reduced (c.margin));
@@ -414,13 +414,13 @@ TEST (AboutBox, SizesMarginsAndText)
         EXPECT_EQ (box.textLabel.findColour (juce::Label::textColourId), juce::Colours::white);
     }
 
-    EXPECT_EQ (AboutBox::aboutText(),
+    EXPECT_EQ (AboutBox::aboutText ("VEK Obelon Tube Compressor"),
                "VEK Obelon Tube Compressor\n\nVersion " OBELON_PROJECT_VERSION "\n"
                "Tube-style compressor with 2x, 4x and 8x oversampling\n\nQuenmar Audio International");
 }
 
 // The about window once stayed on screen after the editor had gone, and a host may unload the
-// plug-in's code right after closing its window.
+// plug-in's code right after closing its window. It names the edition it belongs to.
 TEST (AboutWindow, ClosesWithTheEditor)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
@@ -428,16 +428,22 @@ TEST (AboutWindow, ClosesWithTheEditor)
 
     auto& desktop = juce::Desktop::getInstance();
     const auto windowsBefore = desktop.getNumComponents();
-    NorrowAudioProcessor processor;
+    for (const auto& [edition, name] : {std::pair{Edition::plain, "VEK Obelon Tube Compressor\n"},
+                                        std::pair{Edition::sidechain, "VEK Obelon Tube Compressor SC\n"}})
     {
-        NorrowAudioProcessorEditor editor (processor);
-        click (child<juce::TextButton> (editor, Ids::aboutButton));
-        ASSERT_EQ (desktop.getNumComponents(), windowsBefore + 1);
-        auto* dialog = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (windowsBefore));
-        ASSERT_NE (dialog, nullptr);
-        EXPECT_NE (dynamic_cast<AboutBox*> (dialog->getContentComponent()), nullptr);
+        NorrowAudioProcessor processor (edition);
+        {
+            NorrowAudioProcessorEditor editor (processor);
+            click (child<juce::TextButton> (editor, Ids::aboutButton));
+            ASSERT_EQ (desktop.getNumComponents(), windowsBefore + 1);
+            auto* dialog = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (windowsBefore));
+            ASSERT_NE (dialog, nullptr);
+            auto* box = dynamic_cast<AboutBox*> (dialog->getContentComponent());
+            ASSERT_NE (box, nullptr);
+            EXPECT_TRUE (box->textLabel.getText().startsWith (name)) << box->textLabel.getText();
+        }
+        EXPECT_EQ (desktop.getNumComponents(), windowsBefore);
     }
-    EXPECT_EQ (desktop.getNumComponents(), windowsBefore);
 }
 
 TEST (Lifetime, EditorsComeAndGoWhileAudioRuns)
