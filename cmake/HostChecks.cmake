@@ -11,8 +11,10 @@ target_link_libraries(ObelonAaxRegistrationTests PRIVATE ObelonAaxRegistration O
 target_compile_definitions(ObelonAaxRegistrationTests PRIVATE
     OBELON_AAX_REGISTRATION_TOOL="$<TARGET_FILE:obelon-aax-registration>"
     OBELON_AAX_REGISTRATION_EXPECTED="${CMAKE_CURRENT_SOURCE_DIR}/tests/hosts/aax-registration.json"
+    OBELON_AAX_REGISTRATION_SC_TOOL="$<TARGET_FILE:obelon-aax-registration-sc>"
+    OBELON_AAX_REGISTRATION_SC_EXPECTED="${CMAKE_CURRENT_SOURCE_DIR}/tests/hosts/aax-registration-sc.json"
     OBELON_PROJECT_VERSION="${PROJECT_VERSION}")
-add_dependencies(ObelonAaxRegistrationTests obelon-aax-registration)
+add_dependencies(ObelonAaxRegistrationTests obelon-aax-registration obelon-aax-registration-sc)
 obelon_link_shared_code(ObelonAaxRegistrationTests)
 gtest_discover_tests(ObelonAaxRegistrationTests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS hosts)
 

@@ -58,26 +58,42 @@ void collectDifferences (const juce::var& actual, const juce::var& expected, con
     }
 }
 
+struct ToolCase
+{
+    const char* tool;
+    const char* expected;
+};
+
+// The plain plug-in's, and the sidechain edition's: its own name, product ID and identifier, a
+// side-chain input on every layout, and the Key control.
+const ToolCase kTools[]{
+    {OBELON_AAX_REGISTRATION_TOOL, OBELON_AAX_REGISTRATION_EXPECTED},
+    {OBELON_AAX_REGISTRATION_SC_TOOL, OBELON_AAX_REGISTRATION_SC_EXPECTED},
+};
+
 TEST (AaxRegistrationTool, PrintsExactlyTheExpectedRegistrationAsJson)
 {
-    juce::ChildProcess tool;
-    ASSERT_TRUE (
-        tool.start (juce::StringArray{OBELON_AAX_REGISTRATION_TOOL}, juce::ChildProcess::wantStdOut));
-    const auto output = tool.readAllProcessOutput();
-    ASSERT_TRUE (tool.waitForProcessToFinish (kToolTimeoutMs));
-    EXPECT_EQ (tool.getExitCode(), 0u);
+    for (const auto& toolCase : kTools)
+    {
+        SCOPED_TRACE (toolCase.tool);
+        juce::ChildProcess tool;
+        ASSERT_TRUE (tool.start (juce::StringArray{toolCase.tool}, juce::ChildProcess::wantStdOut));
+        const auto output = tool.readAllProcessOutput();
+        ASSERT_TRUE (tool.waitForProcessToFinish (kToolTimeoutMs));
+        EXPECT_EQ (tool.getExitCode(), 0u);
 
-    juce::var printed;
-    const auto parsed = juce::JSON::parse (output, printed);
-    ASSERT_TRUE (parsed.wasOk()) << parsed.getErrorMessage() << "\n" << output;
+        juce::var printed;
+        const auto parsed = juce::JSON::parse (output, printed);
+        ASSERT_TRUE (parsed.wasOk()) << parsed.getErrorMessage() << "\n" << output;
 
-    const auto expected = juce::JSON::parse (juce::File (OBELON_AAX_REGISTRATION_EXPECTED));
-    ASSERT_TRUE (expected.isObject()) << "cannot read " << OBELON_AAX_REGISTRATION_EXPECTED;
-    // The package version is the project's, whatever the file was written for.
-    expected["effect"].getDynamicObject()->setProperty ("packageVersion", projectVersionCodeText());
+        const auto expected = juce::JSON::parse (juce::File (toolCase.expected));
+        ASSERT_TRUE (expected.isObject()) << "cannot read " << toolCase.expected;
+        // The package version is the project's, whatever the file was written for.
+        expected["effect"].getDynamicObject()->setProperty ("packageVersion", projectVersionCodeText());
 
-    juce::StringArray differences;
-    collectDifferences (printed, expected, "$", differences);
-    EXPECT_TRUE (differences.isEmpty()) << differences.joinIntoString ("\n");
+        juce::StringArray differences;
+        collectDifferences (printed, expected, "$", differences);
+        EXPECT_TRUE (differences.isEmpty()) << differences.joinIntoString ("\n");
+    }
 }
 } // namespace
