@@ -160,3 +160,57 @@ TEST (Lv2Presets, EachPresetCarriesItsDocumentInJucesStateFormat)
     EXPECT_EQ (decoded.toString(), juce::String (document));
 }
 } // namespace
+
+namespace
+{
+// The input groups and audio ports of a sidechain edition's dsp.ttl as JUCE writes them: a main
+// input, a key input (optional, as a bus disabled by default), an output.
+juce::String sidechainDsp()
+{
+    juce::String ttl = "\nplug:input_group_1\n\ta pg:InputGroup ;\n\tlv2:name \"Input\" ;\n"
+                       "\tlv2:symbol \"input_group_1\" .\n\n"
+                       "plug:input_group_2\n\ta pg:InputGroup ;\n\tlv2:name \"Sidechain\" ;\n"
+                       "\tlv2:symbol \"input_group_2\" .\n\n<" +
+                       kUri + ">\n\tlv2:port [\n";
+    const auto port = [&ttl] (const char* kind, int index, int group, bool optional)
+    {
+        const auto number = juce::String (index + 1);
+        ttl << "\t\ta lv2:" << kind << " , lv2:AudioPort ;\n\t\tlv2:index " << index << " ;\n"
+            << "\t\tlv2:symbol \"audio_" << (juce::String (kind) == "InputPort" ? "in_" : "out_") << number
+            << "\" ;\n\t\tlv2:name \"Audio " << (juce::String (kind) == "InputPort" ? "In " : "Out ")
+            << number << "\" ;\n\t\tpg:group plug:"
+            << (group == 0 ? "output_group_1" : "input_group_" + juce::String (group)) << " ;\n"
+            << (optional ? "\t\tlv2:portProperty lv2:connectionOptional ;\n" : "") << "\t] , [\n";
+    };
+    port ("InputPort", 0, 1, false);
+    port ("InputPort", 1, 2, true);
+    port ("OutputPort", 2, 0, false);
+    return ttl + "\t\ta lv2:InputPort , lv2:ControlPort ;\n\t] .\n";
+}
+} // namespace
+
+TEST (Lv2Metadata, KeyPortsBecomeASidechainOfTheMainInput)
+{
+    const auto marked = Lv2Metadata::markSidechain (sidechainDsp());
+    EXPECT_TRUE (marked.contains ("plug:input_group_2\n\ta pg:InputGroup ;\n"
+                                  "\tpg:sideChainOf plug:input_group_1 ;\n"));
+    EXPECT_TRUE (marked.contains ("\t\tlv2:symbol \"sidechain_in_1\" ;\n\t\tlv2:name \"Sidechain In 1\" ;\n"
+                                  "\t\tpg:group plug:input_group_2 ;\n"
+                                  "\t\tlv2:portProperty lv2:connectionOptional ;\n"
+                                  "\t\tlv2:portProperty lv2:isSideChain ;\n"));
+    // The main input and the output keep their names and get no sidechain property.
+    EXPECT_TRUE (marked.contains ("lv2:symbol \"audio_in_1\" ;\n\t\tlv2:name \"Audio In 1\""));
+    EXPECT_TRUE (marked.contains ("lv2:symbol \"audio_out_3\" ;\n\t\tlv2:name \"Audio Out 3\""));
+    EXPECT_EQ (marked.indexOf ("isSideChain"), marked.lastIndexOf ("isSideChain"));
+
+    const std::pair<const char*, juce::String> refused[]{
+        {"no key group",
+         sidechainDsp().replace ("plug:input_group_2\n\ta pg:InputGroup", "plug:other\n\ta pg:InputGroup")},
+        {"no key ports",
+         sidechainDsp().replace ("pg:group plug:input_group_2", "pg:group plug:input_group_1")},
+        {"a key port that is not optional",
+         sidechainDsp().replace ("\t\tlv2:portProperty lv2:connectionOptional ;\n", "")},
+    };
+    for (const auto& [name, text] : refused)
+        EXPECT_THROW (Lv2Metadata::markSidechain (text), std::runtime_error) << name;
+}
