@@ -25,6 +25,7 @@ add_library(ObelonRenderCore STATIC
     tools/obelon-render/RenderHistory.cpp
     tools/obelon-render/RenderPlot.cpp
     tools/obelon-render/FiniteOutput.cpp
+    tools/obelon-render/KeyFile.cpp
     tools/obelon-render/FileRender.cpp
     tools/obelon-render/BatchProgress.cpp
     tools/obelon-render/BatchRender.cpp

@@ -66,6 +66,13 @@ void writeShortWav (const juce::File& file, int channels)
 const std::map<juce::String, std::function<void (const ScratchFolder&)>> kFixtures{
     {"in.wav", [] (const ScratchFolder& s) { writeShortWav (s.file ("in.wav"), 1); }},
     {"five.wav", [] (const ScratchFolder& s) { writeShortWav (s.file ("five.wav"), 5); }},
+    {"key.wav", [] (const ScratchFolder& s) { writeShortWav (s.file ("key.wav"), 1); }},
+    {"rate44.wav",
+     [] (const ScratchFolder& s)
+     {
+         writeAudioFile (s.file ("rate44.wav"), makeProgramme (1, kShortLength, 44100.0), 44100.0,
+                         AudioFileKind::wav16);
+     }},
     {"notes.txt",
      [] (const ScratchFolder& s) { s.file ("notes.txt").replaceWithText ("not audio, nor a state"); }},
     {"fake.wav",
@@ -200,7 +207,13 @@ INSTANTIATE_TEST_SUITE_P (RenderTool, BadInput, ::testing::Values (
     BadInputCase { "StateIsNotAStateDocument", { "in.wav", "notes.txt" }, { "--state", "notes.txt", "in.wav", "-o", kExistingOutput }, ExitCodes::fileProblem, "not a saved state document" },
     BadInputCase { "StateIsAPipe", { "in.wav", "pipe.wav" }, { "--state", "pipe.wav", "in.wav", "-o", kExistingOutput }, ExitCodes::fileProblem, "pipe.wav': it is not a regular file" },
     BadInputCase { "StateTooLargeToBeOne", { "in.wav", "large.xml" }, { "--state", "large.xml", "in.wav", "-o", kExistingOutput }, ExitCodes::fileProblem, "large.xml': it is 65.0 KB, more than a saved state document can be (64.0 KB)" },
-    BadInputCase { "SavedStateFolderMissing", { "in.wav" }, { "in.wav", "-o", kExistingOutput, "--save-state", "nowhere/s.xml" }, ExitCodes::fileProblem, "nowhere' does not exist" }));
+    BadInputCase { "SavedStateFolderMissing", { "in.wav" }, { "in.wav", "-o", kExistingOutput, "--save-state", "nowhere/s.xml" }, ExitCodes::fileProblem, "nowhere' does not exist" },
+    BadInputCase { "KeyAtAnotherRate", { "in.wav", "rate44.wav" }, { "in.wav", "--key", "rate44.wav", "-o", kExistingOutput }, ExitCodes::usage, "rate44.wav' is at 44100 Hz and the input '" },
+    BadInputCase { "KeyAtAnotherRateThanOneInputOfABatch", { "in.wav", "rate44.wav", "key.wav" }, { "in.wav", "rate44.wav", "--key", "key.wav", "-o", "rendered/" }, ExitCodes::usage, "rate44.wav' at 44100 Hz: a key runs at its input's sample rate" },
+    BadInputCase { "KeyOfFiveChannels", { "in.wav", "five.wav" }, { "in.wav", "--key", "five.wav", "-o", kExistingOutput }, ExitCodes::usage, "five.wav' has 5 channels: a key is mono or stereo" },
+    BadInputCase { "KeyCutShort", { "in.wav", "cut.wav" }, { "in.wav", "--key", "cut.wav", "-o", kExistingOutput }, ExitCodes::fileProblem, "cut.wav': the file is cut short: 800 of its 1600 samples" },
+    BadInputCase { "OutputIsTheKey", { "in.wav", "key.wav" }, { "in.wav", "--key", "key.wav", "-o", "key.wav" }, ExitCodes::usage, "key.wav', would overwrite the key 'key.wav'" },
+    BadInputCase { "SavedStateIsTheKey", { "in.wav", "key.wav" }, { "in.wav", "--key", "key.wav", "-o", kExistingOutput, "--save-state", "./key.wav" }, ExitCodes::usage, "key.wav', would overwrite the key 'key.wav'" }));
 // clang-format on
 
 // Ctrl-C in the middle of a long render: the temporary file goes, the old output stays.

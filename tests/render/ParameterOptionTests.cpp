@@ -126,7 +126,10 @@ INSTANTIATE_TEST_SUITE_P (RenderTool, RefusedCommandLine, ::testing::Values (
     RefusedCase { "SeveralInputsOnePicture", { "in.wav", "five.wav", "--plot", "one.png" }, ExitCodes::usage, "with several inputs, --plot takes no file name" },
     RefusedCase { "JobsNotANumber", { "in.wav", "--jobs", "many" }, ExitCodes::usage, "--jobs takes a whole number from 1 to 256, not 'many'" },
     RefusedCase { "JobsBeyondTheLimit", { "in.wav", "--jobs=257" }, ExitCodes::usage, "--jobs takes a whole number from 1 to 256, not '257'" },
-    RefusedCase { "PictureWithoutLoudness", { "in.wav", "--plot", "--no-loudness" }, ExitCodes::usage, "--plot draws the loudness, which --no-loudness leaves out" }));
+    RefusedCase { "PictureWithoutLoudness", { "in.wav", "--plot", "--no-loudness" }, ExitCodes::usage, "--plot draws the loudness, which --no-loudness leaves out" },
+    RefusedCase { "KeyTwice", { "a.wav", "b.wav", "--key", "a.wav", "--key", "b.wav" }, ExitCodes::usage, "--key given twice: one key serves every input" },
+    RefusedCase { "KeyWithoutAnInput", { "--key", "kick.wav" }, ExitCodes::usage, "--key keys an INPUT file: name one (the built-in demo takes no key)" },
+    RefusedCase { "KeyWithoutAName", { "in.wav", "--key=" }, ExitCodes::usage, "--key needs a file name" }));
 // clang-format on
 
 // The tool itself, end to end: a clamped value is said on standard error, the render goes on, and

@@ -48,20 +48,21 @@ juce::String AudioFileIO::readableFormats()
     return "WAV, AIFF or FLAC";
 }
 
-AudioInput::AudioInput (const juce::File& fileToRead)
+AudioInput::AudioInput (const juce::File& fileToRead, Role role)
     : file (fileToRead)
+    , name ((role == Role::key ? "the key " : "") + quoted (fileToRead))
 {
     if (!file.exists())
-        throw ToolError::file ("cannot read " + quoted (file) + ": no such file");
+        throw ToolError::file ("cannot read " + name + ": no such file");
     if (file.isDirectory())
-        throw ToolError::file ("cannot read " + quoted (file) + ": it is a folder");
+        throw ToolError::file ("cannot read " + name + ": it is a folder");
     // A pipe or a device would block the open until a writer comes, or never end.
     if (!OutputPaths::isRegularFile (file))
-        throw ToolError::file ("cannot read " + quoted (file) + ": it is not a regular file");
+        throw ToolError::file ("cannot read " + name + ": it is not a regular file");
 
     auto stream = std::make_unique<juce::FileInputStream> (file);
     if (stream->failedToOpen())
-        throw ToolError::file ("cannot read " + quoted (file) + ": " + stream->getStatus().getErrorMessage());
+        throw ToolError::file ("cannot read " + name + ": " + stream->getStatus().getErrorMessage());
 
     auto chunks = WavChunks::inspect (*stream);
     if (!chunks.recognised)
@@ -70,7 +71,7 @@ AudioInput::AudioInput (const juce::File& fileToRead)
         chunks = AiffChunks::inspect (*stream);
     }
     if (chunks.damage.isNotEmpty())
-        throw ToolError::file ("cannot read " + quoted (file) + ": " + chunks.damage);
+        throw ToolError::file ("cannot read " + name + ": " + chunks.damage);
     stream->setPosition (0);
 
     auto hidden = std::make_unique<HiddenChunksStream> (std::move (stream), std::move (chunks.hiddenIds));
@@ -85,8 +86,8 @@ AudioInput::AudioInput (const juce::File& fileToRead)
     // By content rather than by name: a FLAC file called .wav still opens.
     reader.reset (formats.createReaderFor (std::move (counted)));
     if (reader == nullptr)
-        throw ToolError::file ("cannot read " + quoted (file) + ": it is not a " +
-                               AudioFileIO::readableFormats() + " file, the formats supported");
+        throw ToolError::file ("cannot read " + name + ": it is not a " + AudioFileIO::readableFormats() +
+                               " file, the formats supported");
 
     // A FLAC decoder reads ahead in large pieces and meets the end of the file early by design.
     const auto formatName = reader->getFormatName();
@@ -94,21 +95,27 @@ AudioInput::AudioInput (const juce::File& fileToRead)
                   formatName == juce::AiffAudioFormat().getFormatName();
 
     if (reader->numChannels != 1 && reader->numChannels != 2)
-        throw ToolError::file (quoted (file) + " has " + juce::String (reader->numChannels) +
+    {
+        // Which two of a key's channels the detector should hear, the file does not say.
+        if (role == Role::key)
+            throw ToolError::usage (name + " has " + juce::String (reader->numChannels) +
+                                    " channels: a key is mono or stereo (mix it down to one or two first)");
+        throw ToolError::file (name + " has " + juce::String (reader->numChannels) +
                                " channels: only mono and stereo files are supported");
+    }
 
     // JUCE's WAV and AIFF readers take any sample size from the header; with one they cannot
     // convert they hand out silence, and with one larger than their read buffer they never finish.
     if (countsBytes && !isReadableSampleSize (reader->bitsPerSample))
-        throw ToolError::file ("cannot read " + quoted (file) + ": its samples have " +
+        throw ToolError::file ("cannot read " + name + ": its samples have " +
                                juce::String (reader->bitsPerSample) +
                                " bits: only 8, 16, 24 and 32-bit WAV and AIFF files are supported");
 
     if (!(reader->sampleRate > 0.0))
-        throw ToolError::file ("cannot read " + quoted (file) + ": it gives no sample rate");
+        throw ToolError::file ("cannot read " + name + ": it gives no sample rate");
 
     if (const auto missing = countMissingSamplesAtEnd(); missing > 0)
-        throw ToolError::file ("cannot read " + quoted (file) + ": " + cutShortMessage (missing));
+        throw ToolError::file ("cannot read " + name + ": " + cutShortMessage (missing));
 
     if (formatName == juce::FlacAudioFormat().getFormatName())
         checkFlacAudio();
@@ -118,18 +125,18 @@ void AudioInput::checkFlacAudio() const
 {
     const auto flac = FlacIntegrity::check (file, reader->lengthInSamples);
     if (!flac.opened)
-        throw ToolError::file ("cannot read " + quoted (file) + ": libFLAC cannot open it");
+        throw ToolError::file ("cannot read " + name + ": libFLAC cannot open it");
     if (const auto missing = reader->lengthInSamples - flac.decodedSamples; missing > 0)
-        throw ToolError::file ("cannot read " + quoted (file) + ": " + cutShortMessage (missing));
+        throw ToolError::file ("cannot read " + name + ": " + cutShortMessage (missing));
     if (flac.holdsMore)
-        throw ToolError::file ("cannot read " + quoted (file) + ": its header says it holds " +
+        throw ToolError::file ("cannot read " + name + ": its header says it holds " +
                                juce::String (reader->lengthInSamples) +
                                " samples, but it holds more; the file is damaged");
     if (flac.damage.isNotEmpty())
-        throw ToolError::file ("cannot read " + quoted (file) + ": it is damaged: " + flac.damage);
+        throw ToolError::file ("cannot read " + name + ": it is damaged: " + flac.damage);
     if (!flac.checksumMatches)
         throw ToolError::file (
-            "cannot read " + quoted (file) +
+            "cannot read " + name +
             ": its audio does not match the MD5 checksum in its header; the file is damaged");
 }
 
@@ -137,10 +144,10 @@ void AudioInput::read (juce::AudioBuffer<float>& destination, juce::int64 positi
 {
     const auto missingBefore = counter->getMissingBytes();
     if (!reader->read (&destination, 0, numSamples, position, true, true))
-        throw ToolError::file ("cannot read " + quoted (file) + " at sample " + juce::String (position));
+        throw ToolError::file ("cannot read " + name + " at sample " + juce::String (position));
 
     if (countsBytes && counter->getMissingBytes() != missingBefore)
-        throw ToolError::file ("cannot read " + quoted (file) + ": it ended or failed at sample " +
+        throw ToolError::file ("cannot read " + name + ": it ended or failed at sample " +
                                juce::String (position) + " of " + juce::String (reader->lengthInSamples));
 }
 

@@ -23,10 +23,18 @@ class ShortReadCounter;
 class AudioInput
 {
 public:
+    // What the file is read for: the signal to render, or the key its detector hears instead.
+    enum class Role
+    {
+        input,
+        key
+    };
+
     // Throws ToolError (file) for a missing, unreadable or unsupported file, for anything but a
     // regular file, for any other channel count, for a file that is cut short, and for a FLAC file
-    // whose frames or audio do not match their checksums.
-    explicit AudioInput (const juce::File& file);
+    // whose frames or audio do not match their checksums. A key's messages call it the key; one of
+    // more channels is a wrong choice of file rather than a bad one: ToolError (usage).
+    explicit AudioInput (const juce::File& file, Role role = Role::input);
 
     juce::AudioFormatReader& getReader() const noexcept { return *reader; }
 
@@ -40,6 +48,7 @@ private:
     juce::int64 countMissingSamplesAtEnd();
 
     juce::File file;
+    juce::String name;                   // how messages name the file
     ShortReadCounter* counter = nullptr; // owned by reader
     std::unique_ptr<juce::AudioFormatReader> reader;
     bool countsBytes = false; // uncompressed formats: every byte asked for must be there

@@ -82,6 +82,8 @@ void BatchProgress::finished (int index, const juce::String& name, const FileRen
               << std::endl;
     if (report.clippingNote.isNotEmpty())
         printNote (name, report.clippingNote);
+    if (report.keyLengthNote.isNotEmpty())
+        printNote (name, "the key is " + report.keyLengthNote);
 
     ++written;
     audioSecondsWritten += seconds;

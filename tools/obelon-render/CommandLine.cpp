@@ -148,6 +148,15 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments, const juce::
                 options.statePath = cursor.valueFor (option);
             else if (option.name == "save-state")
                 options.saveStatePath = cursor.valueFor (option);
+            else if (option.name == "key")
+            {
+                // A second key reads like one per input, which a batch does not have.
+                if (options.keyPath.isNotEmpty())
+                    throw ToolError::usage ("--key given twice: one key serves every input");
+                options.keyPath = cursor.valueFor (option);
+                if (options.keyPath.isEmpty())
+                    throw ToolError::usage ("--key needs a file name");
+            }
             else if (option.name == "jobs")
                 options.jobs = parseJobs (cursor.valueFor (option));
             else if (option.name == "plot")
@@ -177,6 +186,9 @@ RenderOptions parseCommandLine (const juce::StringArray& arguments, const juce::
     if (options.plot && !options.measureLoudness)
         throw ToolError::usage ("--plot draws the loudness, which --no-loudness leaves out: choose one");
 
+    if (options.keyPath.isNotEmpty() && options.inputPaths.isEmpty())
+        throw ToolError::usage ("--key keys an INPUT file: name one (the built-in demo takes no key)");
+
     if (options.plotPath.isNotEmpty() && options.inputPaths.size() > 1)
         throw ToolError::usage ("with several inputs, --plot takes no file name: it writes a picture beside "
                                 "each output");
@@ -193,6 +205,7 @@ juce::String usageText (const juce::String& parameterHelp)
 {
     const juce::String options = R"(Usage: obelon-render [options] [INPUT] [-o OUTPUT]
        obelon-render [options] INPUT INPUT... [-o FOLDER]
+       obelon-render [options] INPUT... --key KEY [-o OUTPUT|FOLDER]
 
 Runs the VEK Obelon Tube Compressor on audio files, as a host does when it renders offline.
 An INPUT is a mono or stereo WAV, AIFF or FLAC file; without one, a built-in demo signal (drums
@@ -224,6 +237,12 @@ Options:
                                the options below override it
   --list-presets               print the factory presets' names and exit
   --save-state FILE            write the state document used for the render
+  --key KEY                    the detector hears KEY instead of the input, sample for sample, as
+                               through a sidechain: a mono or stereo file at the input's sample rate,
+                               padded with silence when shorter, cut at the input's end when longer;
+                               rendered with the sidechain edition, Key External (whatever --state or
+                               --preset says). With several inputs the one key serves them all, and
+                               each must be at its sample rate
   --no-latency-compensation    keep the oversampler's delay (and lose that many samples at the end)
   -h, --help                   this text
   --version                    the version, and nothing else

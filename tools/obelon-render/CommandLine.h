@@ -23,6 +23,7 @@ struct RenderOptions
     juce::String statePath;
     juce::String presetName; // a factory preset, instead of a state file
     juce::String saveStatePath;
+    juce::String keyPath; // empty: the detector hears the input itself
     std::vector<ParameterSetting> parameters;
     int jobs = 0; // worker threads; 0: one per core
     bool plot = false;
@@ -42,7 +43,8 @@ juce::StringArray readArguments (int argc, const char* const* argv);
 
 // `parameterIds` are the processor's host parameters, which are options too (in any case). Throws
 // ToolError (usage) for an unknown option, a missing value, a --jobs value that is not a positive
-// whole number, --plot FILE with several inputs, and --preset with --state.
+// whole number, --plot FILE with several inputs, --preset with --state, --key given twice, and
+// --key without an input.
 RenderOptions parseCommandLine (const juce::StringArray& arguments, const juce::StringArray& parameterIds);
 
 // The error for an option that is neither the tool's own nor a parameter.

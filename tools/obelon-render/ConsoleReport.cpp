@@ -97,8 +97,15 @@ void printSummary (const RenderResult& result, const SummaryDetails& details)
                          (details.latencyCompensated ? "compensated (the output lines up with the input)"
                                                      : "not compensated (the output is that much late)");
 
-    std::cout << row ("Rendered", details.sourceDescription) << "\n"
-              << row ("Duration",
+    std::cout << row ("Rendered", details.sourceDescription) << "\n";
+    if (details.keyDescription.isNotEmpty())
+        std::cout << row ("Key", details.keyDescription + ", peak " +
+                                     decibelsFullScale (result.key.getPeak()) + ", RMS " +
+                                     decibelsFullScale (result.key.getRms()))
+                  << "\n";
+    if (details.keyLengthNote.isNotEmpty())
+        std::cout << row ("Key length", details.keyLengthNote) << "\n";
+    std::cout << row ("Duration",
                       juce::String (seconds, 2) + " s at " + juce::String (details.sampleRate, 0) + " Hz")
               << "\n"
               << row ("Settings", details.settings) << "\n"

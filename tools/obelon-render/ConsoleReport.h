@@ -27,6 +27,8 @@ private:
 struct SummaryDetails
 {
     juce::String sourceDescription;
+    juce::String keyDescription; // empty: the render had no key
+    juce::String keyLengthNote;  // empty: the key is as long as the input
     juce::String settings;
     juce::File output;
     juce::String outputFormat;
@@ -37,8 +39,8 @@ struct SummaryDetails
     bool latencyCompensated = true;
 };
 
-// The summary on standard output: duration, peak and RMS in and out, loudness in and out, gain
-// reduction, speed, and where the file and the picture went.
+// The summary on standard output: duration, the key and its level, peak and RMS in and out,
+// loudness in and out, gain reduction, speed, and where the file and the picture went.
 void printSummary (const RenderResult& result, const SummaryDetails& details);
 
 // Notes (clamped values) and errors on standard error, prefixed with the tool's name (and in a

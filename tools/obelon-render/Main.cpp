@@ -5,6 +5,7 @@
 #include "FactoryPresets.h"
 #include "FileRender.h"
 #include "Interruption.h"
+#include "KeyFile.h"
 #include "OutputPaths.h"
 #include "OversamplingModeNames.h"
 #include "ParameterSettings.h"
@@ -31,6 +32,7 @@ ProcessorSettings readSettings (const RenderOptions& options, NorrowAudioProcess
     if (options.modeName.isNotEmpty())
         settings.mode = OversamplingModeNames::parse (options.modeName);
     settings.parameters = options.parameters;
+    settings.keyed = options.keyPath.isNotEmpty();
     if (options.statePath.isNotEmpty())
         settings.state = readStateFile (processor, OutputPaths::resolve (options.statePath));
     if (options.presetName.isNotEmpty())
@@ -59,10 +61,10 @@ void renderOne (const FileJob& job, const ProcessorSettings& settings, const Fil
     if (report.clippingNote.isNotEmpty())
         printNote (report.clippingNote);
 
-    printSummary (report.result,
-                  {report.sourceDescription, report.settingsDescription, report.output, report.outputFormat,
-                   report.picture, report.sampleRate, report.lengthInSamples, renderOptions.render.blockSize,
-                   renderOptions.render.compensateLatency});
+    printSummary (report.result, {report.sourceDescription, report.keyDescription, report.keyLengthNote,
+                                  report.settingsDescription, report.output, report.outputFormat,
+                                  report.picture, report.sampleRate, report.lengthInSamples,
+                                  renderOptions.render.blockSize, renderOptions.render.compensateLatency});
 }
 
 int run (const juce::StringArray& arguments)
@@ -86,7 +88,19 @@ int run (const juce::StringArray& arguments)
         return ExitCodes::success;
     }
 
-    const auto settings = readSettings (options, *probe);
+    // A keyed run renders with the sidechain edition, whose state --save-state writes.
+    const auto keyFile = options.keyPath.isEmpty() ? juce::File() : OutputPaths::resolve (options.keyPath);
+    const auto keyedProbe = keyFile == juce::File() ? nullptr : createProcessor (2, 2);
+    auto& settingsProbe = keyedProbe != nullptr ? *keyedProbe : *probe;
+    const auto settings = readSettings (options, settingsProbe);
+
+    if (keyFile != juce::File())
+    {
+        juce::Array<juce::File> inputs;
+        for (const auto& path : options.inputPaths)
+            inputs.add (OutputPaths::resolve (path));
+        KeyFile::checkItServes (keyFile, inputs);
+    }
 
     const auto stateFile =
         options.saveStatePath.isEmpty() ? juce::File() : OutputPaths::resolve (options.saveStatePath);
@@ -96,13 +110,14 @@ int run (const juce::StringArray& arguments)
     if (stateFile != juce::File())
     {
         savedState.emplace (stateFile);
-        writeStateFile (*probe, savedState->getTemporaryFile());
+        writeStateFile (settingsProbe, savedState->getTemporaryFile());
     }
 
     FileRenderOptions renderOptions;
     renderOptions.render.compensateLatency = options.compensateLatency;
     renderOptions.floatOutput = options.floatOutput;
     renderOptions.render.measureLoudness = options.measureLoudness;
+    renderOptions.key = keyFile;
 
     if (options.inputPaths.size() < 2)
     {

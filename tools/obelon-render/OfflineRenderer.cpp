@@ -61,7 +61,11 @@ RenderResult renderOffline (NorrowAudioProcessor& processor, const RenderSource&
     const juce::int64 dropped = settings.compensateLatency ? result.latencySamples : 0;
     const auto total = source.lengthInSamples + dropped;
 
-    juce::AudioBuffer<float> storage (source.numChannels, settings.blockSize);
+    const auto keyChannels = source.key.has_value() ? source.key->numChannels : 0;
+    const auto keyLength =
+        source.key.has_value() ? juce::jmin (source.key->lengthInSamples, source.lengthInSamples) : 0;
+    // The layout of processBlock's buffer: the main channels, then the key's.
+    juce::AudioBuffer<float> storage (source.numChannels + keyChannels, settings.blockSize);
     juce::MidiBuffer midi;
     std::optional<ConcurrentLoudness> loudness;
     if (settings.measureLoudness)
@@ -85,9 +89,31 @@ RenderResult renderOffline (NorrowAudioProcessor& processor, const RenderSource&
         if (settings.keepHistory)
             result.history.addInput (block, fromInput);
 
+        if (source.key.has_value())
+        {
+            juce::AudioBuffer<float> key (storage.getArrayOfWritePointers() + source.numChannels, keyChannels,
+                                          length);
+            const auto fromKey = clampedLength (keyLength - position, length);
+            if (fromKey > 0)
+                source.key->read (key, position, fromKey);
+            key.clear (fromKey, length - fromKey);
+            result.key.add (key, 0, fromInput);
+            if (settings.keepHistory)
+                result.history.addKey (key, fromInput);
+        }
+
         {
             const juce::ScopedLock lock (processor.getCallbackLock());
-            processor.processBlock (block, midi);
+            if (source.key.has_value())
+            {
+                juce::AudioBuffer<float> withKey (storage.getArrayOfWritePointers(),
+                                                  source.numChannels + keyChannels, length);
+                processor.processBlock (withKey, midi);
+            }
+            else
+            {
+                processor.processBlock (block, midi);
+            }
         }
         const auto gainReductionDb = processor.meterGainReductionDb.load();
         result.gainReduction.add (gainReductionDb, length);

@@ -10,15 +10,26 @@
 
 #include <functional>
 
+// Fills channels 0.. of `destination` from its sample 0 with `numSamples` samples from `position`.
+using SampleReader =
+    std::function<void (juce::AudioBuffer<float>& destination, juce::int64 position, int numSamples)>;
+
+// What the detector hears instead of the input, at the input's rate: the processor's key bus.
+struct KeySource
+{
+    int numChannels = 0;
+    juce::int64 lengthInSamples = 0;
+    SampleReader read;
+};
+
 // Where the samples come from: an audio file or a generated buffer.
 struct RenderSource
 {
     double sampleRate = 0.0;
     int numChannels = 0;
     juce::int64 lengthInSamples = 0;
-
-    // Fills channels 0.. of `destination` from its sample 0 with `numSamples` samples from `position`.
-    std::function<void (juce::AudioBuffer<float>& destination, juce::int64 position, int numSamples)> read;
+    SampleReader read;
+    std::optional<KeySource> key;
 };
 
 struct RenderSettings
@@ -48,6 +59,7 @@ struct RenderResult
 {
     LevelMeter input;
     LevelMeter output;
+    LevelMeter key; // over the input's length, silence included where the key is shorter
     // Empty when not measured.
     std::optional<Loudness> inputLoudness;
     std::optional<Loudness> outputLoudness;
@@ -64,5 +76,10 @@ struct RenderResult
 //
 // With latency compensation the first getLatencySamples() output samples are dropped and as many
 // zeros are fed after the input, so the output lines up with the input and keeps its last samples.
+//
+// A key goes to the key bus in the same blocks as the input, key sample n with input sample n:
+// after its end the key bus hears silence, and it is cut at the input's end, so that the zeros
+// that push the tail out reach the detector as they do without a key. The processor must be the
+// sidechain edition with its key bus as wide as the key.
 RenderResult renderOffline (NorrowAudioProcessor& processor, const RenderSource& source,
                             const RenderSettings& settings, const RenderCallbacks& callbacks);

@@ -99,7 +99,8 @@ struct Input
     juce::String typed;
 };
 
-// A file the run reads, which nothing it writes may replace: each input, and the --state document.
+// A file the run reads, which nothing it writes may replace: each input, the key and the --state
+// document.
 struct ReadFile
 {
     juce::File file;
@@ -191,6 +192,8 @@ std::vector<FileJob> OutputPaths::planJobs (const RenderOptions& options, const 
     if (options.statePath.isNotEmpty())
         read.push_back (
             {resolve (options.statePath), "the state document '" + options.statePath + "'", true});
+    if (options.keyPath.isNotEmpty())
+        read.push_back ({resolve (options.keyPath), "the key '" + options.keyPath + "'"});
 
     checkDistinct (written, read);
     // Refused before anything is made: an output whose name asks for no format written here.

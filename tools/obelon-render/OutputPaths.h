@@ -31,8 +31,8 @@ juce::File resolve (const juce::String& path);
 // names a folder (made when missing) with several inputs, and with one when it ends with '/' or
 // names an existing folder; each output takes its input's name there ("obelon-demo.wav" for the
 // demo). Throws ToolError (usage) when -o names a folder and a file is there, and when anything
-// written (outputs, pictures, `savedState`) would overwrite an input, the --state document (but for
-// `savedState`, which may update it) or another thing written, where the kernel would put it:
+// written (outputs, pictures, `savedState`) would overwrite an input, the key, the --state document
+// (but for `savedState`, which may update it) or another thing written, where the kernel would put it:
 // under either name, through a link or a hard link, or through a link whose file is not there yet.
 std::vector<FileJob> planJobs (const RenderOptions& options, const juce::File& savedState);
 

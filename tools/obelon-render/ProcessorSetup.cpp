@@ -2,6 +2,7 @@
 #include "ProcessorSetup.h"
 
 #include "OutputPaths.h"
+#include "ProcessorCreation.h"
 #include "ToolError.h"
 
 namespace
@@ -36,25 +37,42 @@ juce::String describeRefusal (StateDocumentLimits::Verdict verdict, juce::int64 
     }
     return {};
 }
+
+juce::AudioChannelSet monoOrStereo (int numChannels)
+{
+    return numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+}
 } // namespace
 
-std::unique_ptr<NorrowAudioProcessor> createProcessor (int numChannels)
+std::unique_ptr<NorrowAudioProcessor> createProcessor (int numChannels, int keyChannels)
 {
-    std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
+    const auto keyed = keyChannels > 0;
+    std::unique_ptr<juce::AudioProcessor> plugin (keyed ? createSidechainPluginFilter()
+                                                        : createPluginFilter());
     auto* processor = dynamic_cast<NorrowAudioProcessor*> (plugin.get());
     if (processor == nullptr)
         throw ToolError::file ("the plug-in's factory made an unexpected processor");
     plugin.release();
     std::unique_ptr<NorrowAudioProcessor> owned (processor);
 
-    const auto channels = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (channels);
-    layout.outputBuses.add (channels);
+    layout.inputBuses.add (monoOrStereo (numChannels));
+    if (keyed)
+        layout.inputBuses.add (monoOrStereo (keyChannels));
+    layout.outputBuses.add (monoOrStereo (numChannels));
     if (!owned->setBusesLayout (layout))
-        throw ToolError::file ("the processor refuses " + juce::String (numChannels) + " channels");
+        throw ToolError::file ("the processor refuses " + juce::String (numChannels) + " channels" +
+                               (keyed ? " with a key of " + juce::String (keyChannels) : juce::String()));
 
     return owned;
+}
+
+void listenToTheKey (NorrowAudioProcessor& processor)
+{
+    auto* key = processor.parameters.getParameter (ParameterDefinitions::key.id);
+    if (key == nullptr)
+        throw ToolError::file ("the processor has no Key parameter: it is not the sidechain edition");
+    key->setValueNotifyingHost (key->convertTo0to1 (1.0f));
 }
 
 juce::MemoryBlock readStateFile (NorrowAudioProcessor& processor, const juce::File& file)

@@ -7,7 +7,12 @@
 #include <memory>
 
 // The processor as a host gets it: from the plug-in's own factory, with a mono or stereo layout.
-std::unique_ptr<NorrowAudioProcessor> createProcessor (int numChannels);
+// With `keyChannels` (1 or 2), the sidechain edition instead, its key bus enabled at that width:
+// processBlock then takes the main channels first and the key's after them.
+std::unique_ptr<NorrowAudioProcessor> createProcessor (int numChannels, int keyChannels = 0);
+
+// Sets the sidechain edition's Key to External: the detector hears the key bus.
+void listenToTheKey (NorrowAudioProcessor& processor);
 
 // A saved state document is about half a kilobyte; anything much larger is not one, and a deeply
 // nested XML document of that size would overflow the stack of JUCE's recursive parser.

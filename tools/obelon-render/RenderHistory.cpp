@@ -40,6 +40,16 @@ void RenderHistory::addInput (const juce::AudioBuffer<float>& input, int numSamp
     blocks.push_back (block);
 }
 
+void RenderHistory::addKey (const juce::AudioBuffer<float>& key, int numSamples)
+{
+    jassert (!blocks.empty());
+    const auto levels = measure (key, 0, numSamples);
+    auto& block = blocks.back();
+    block.keyPeak = levels.peak;
+    block.keyMeanSquare = levels.meanSquare;
+    keyed = true;
+}
+
 void RenderHistory::addOutput (const juce::AudioBuffer<float>& output, int startSample, int numSamples,
                                float gainReductionDb)
 {

@@ -139,6 +139,8 @@ struct Column
     float inputRms = 0.0f;
     float outputPeak = 0.0f;
     float outputRms = 0.0f;
+    float keyPeak = 0.0f;
+    float keyRms = 0.0f;
     float gainReductionDb = 0.0f;
 };
 
@@ -157,21 +159,25 @@ std::vector<Column> reduceToColumns (const RenderHistory& history, const juce::R
         Column column;
         double inputSquares = 0.0;
         double outputSquares = 0.0;
+        double keySquares = 0.0;
         double samples = 0.0;
         for (auto i = first; i < last; ++i)
         {
             const auto& block = blocks[i];
             column.inputPeak = juce::jmax (column.inputPeak, block.inputPeak);
             column.outputPeak = juce::jmax (column.outputPeak, block.outputPeak);
+            column.keyPeak = juce::jmax (column.keyPeak, block.keyPeak);
             column.gainReductionDb = juce::jmax (column.gainReductionDb, block.gainReductionDb);
             inputSquares += static_cast<double> (block.inputMeanSquare) * block.numSamples;
             outputSquares += static_cast<double> (block.outputMeanSquare) * block.numSamples;
+            keySquares += static_cast<double> (block.keyMeanSquare) * block.numSamples;
             samples += block.numSamples;
         }
         if (samples > 0.0)
         {
             column.inputRms = static_cast<float> (std::sqrt (inputSquares / samples));
             column.outputRms = static_cast<float> (std::sqrt (outputSquares / samples));
+            column.keyRms = static_cast<float> (std::sqrt (keySquares / samples));
         }
         column.x =
             area.getX() + area.getWidth() * static_cast<float> (static_cast<double> (first + last) / 2.0 /
@@ -209,18 +215,22 @@ void drawLegend (juce::Graphics& g, juce::Point<float> start,
     }
 }
 
-void drawLevels (juce::Graphics& g, const std::vector<Column>& columns, double totalSeconds)
+// With a key, its level too: what the detector heard, to read the gain reduction against.
+void drawLevels (juce::Graphics& g, const std::vector<Column>& columns, double totalSeconds, bool keyed)
 {
     const auto& area = PlotLayout::levelsArea;
     drawText (
-        g, "Level over time: input and output, peak and RMS",
+        g,
+        keyed ? "Level over time: input, key and output, peak and RMS"
+              : "Level over time: input and output, peak and RMS",
         {area.getX(), area.getY() - 2.0f * kPanelTitleHeight - 6.0f, area.getWidth(), kPanelTitleHeight},
         juce::Justification::centredLeft, kPanelTitleHeight, Colours::text, true);
-    drawLegend (g, {area.getX(), area.getY() - kPanelTitleHeight - 2.0f},
-                {{Colours::inputPeak, "input peak"},
-                 {Colours::inputRms, "input RMS"},
-                 {Colours::outputPeak, "output peak"},
-                 {Colours::outputRms, "output RMS"}});
+    std::vector<std::pair<juce::Colour, juce::String>> legend{{Colours::inputPeak, "input peak"},
+                                                              {Colours::inputRms, "input RMS"}};
+    if (keyed)
+        legend.insert (legend.end(), {{Colours::keyPeak, "key peak"}, {Colours::keyRms, "key RMS"}});
+    legend.insert (legend.end(), {{Colours::outputPeak, "output peak"}, {Colours::outputRms, "output RMS"}});
+    drawLegend (g, {area.getX(), area.getY() - kPanelTitleHeight - 2.0f}, legend);
 
     drawValueAxis (g, area, PlotLayout::levelsBottomDb, 0.0f, kLevelGridStepDb, PlotLayout::levelToY,
                    "Level (dBFS)");
@@ -230,8 +240,12 @@ void drawLevels (juce::Graphics& g, const std::vector<Column>& columns, double t
     g.reduceClipRegion (area.toNearestInt());
     const auto level = [] (float gain) { return PlotLayout::levelToY (decibels (gain)); };
     strokeTrace (g, columns, Colours::inputPeak, [&] (const Column& c) { return level (c.inputPeak); });
+    if (keyed)
+        strokeTrace (g, columns, Colours::keyPeak, [&] (const Column& c) { return level (c.keyPeak); });
     strokeTrace (g, columns, Colours::outputPeak, [&] (const Column& c) { return level (c.outputPeak); });
     strokeTrace (g, columns, Colours::inputRms, [&] (const Column& c) { return level (c.inputRms); });
+    if (keyed)
+        strokeTrace (g, columns, Colours::keyRms, [&] (const Column& c) { return level (c.keyRms); });
     strokeTrace (g, columns, Colours::outputRms, [&] (const Column& c) { return level (c.outputRms); });
     drawFrame (g, area);
 }
@@ -474,7 +488,7 @@ void drawLoudnessTable (juce::Graphics& g, const RenderPlot::Details& details)
     }
 }
 
-void drawExplanation (juce::Graphics& g)
+void drawExplanation (juce::Graphics& g, bool keyed)
 {
     const auto& curve = PlotLayout::curveArea;
     const auto top = curve.getBottom() + kExplanationTop;
@@ -483,7 +497,9 @@ void drawExplanation (juce::Graphics& g)
     const juce::String text =
         "How to read this picture\n\n"
         "Left, top: the level over time, before (blue) and after (orange, red) the compressor. Peak is the "
-        "loudest sample, RMS the average; 0 dBFS is full scale.\n\n"
+        "loudest sample, RMS the average; 0 dBFS is full scale." +
+        juce::String (keyed ? " Teal is the key, which the detector heard instead of the input." : "") +
+        "\n\n"
         "Left, middle: the loudness of the last 3 s as a listener hears it, before and after; the dashes "
         "are each file's integrated loudness, the figure loudness targets name.\n\n"
         "Left, bottom: by how much the compressor turned the level down; 0 dB means not at all.\n\n"
@@ -549,7 +565,8 @@ juce::Image RenderPlot::draw (const Details& details, const RenderHistory& histo
     const auto full = juce::Rectangle<float> (0.0f, 0.0f, static_cast<float> (PlotLayout::width),
                                               static_cast<float> (PlotLayout::height))
                           .reduced (kMargin, 12.0f);
-    drawText (g, details.fileName + "  -  VEK Obelon Tube Compressor, mode " + details.mode,
+    const auto keyedBy = details.keyFileName.isEmpty() ? juce::String() : " keyed by " + details.keyFileName;
+    drawText (g, details.fileName + keyedBy + "  -  VEK Obelon Tube Compressor, mode " + details.mode,
               full.withHeight (kTitleHeight), juce::Justification::centredLeft, kTitleHeight * 0.8f,
               Colours::text, true);
     drawText (g, details.settings, full.withTrimmedTop (kTitleHeight).withHeight (kSubtitleHeight),
@@ -563,12 +580,12 @@ juce::Image RenderPlot::draw (const Details& details, const RenderHistory& histo
 
     const auto levelColumns = reduceToColumns (history, PlotLayout::levelsArea);
     const auto reductionColumns = reduceToColumns (history, PlotLayout::gainReductionArea);
-    drawLevels (g, levelColumns, totalSeconds);
+    drawLevels (g, levelColumns, totalSeconds, history.hasKey());
     drawLoudness (g, history, details, totalSeconds);
     drawGainReduction (g, reductionColumns, totalSeconds, gainReductionRangeDb (history), details.blockSize);
     drawCurve (g, details.curve);
     drawCurveLegend (g, details.curve);
-    drawExplanation (g);
+    drawExplanation (g, history.hasKey());
     drawLoudnessTable (g, details);
     return image;
 }

@@ -8,9 +8,9 @@
 #include <juce_graphics/juce_graphics.h>
 
 // The picture of a render (PlotLayout::width x PlotLayout::height, PNG): the input and output
-// levels and short-term loudness over time, the gain reduction as the meter reads it, the static
-// curve of the settings, the loudness figures, and a title with the file, the mode and the
-// settings.
+// levels (and the key's, when the history has one) and short-term loudness over time, the gain reduction as
+// the meter reads it, the static curve of the settings, the loudness figures, and a title with the file, the
+// mode and the settings.
 namespace RenderPlot
 {
 struct CurveSettings
@@ -22,8 +22,9 @@ struct CurveSettings
 struct Details
 {
     juce::String fileName;
-    juce::String mode;     // "HD (4x)"
-    juce::String settings; // every parameter with its unit
+    juce::String keyFileName; // empty: the render had no key
+    juce::String mode;        // "HD (4x)"
+    juce::String settings;    // every parameter with its unit
     CurveSettings curve;
     double sampleRate = 0.0;
     int blockSize = 0;

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "KeyFile.h"
+
+#include "ToolError.h"
+
+#include <cmath>
+
+namespace
+{
+juce::String hertz (double rate)
+{
+    return (rate == std::floor (rate) ? juce::String (static_cast<juce::int64> (rate))
+                                      : juce::String (rate, 3)) +
+           " Hz";
+}
+} // namespace
+
+void KeyFile::checkRate (const juce::File& key, double keyRate, const juce::File& input, double inputRate)
+{
+    if (keyRate == inputRate)
+        return;
+    throw ToolError::usage ("the key '" + key.getFullPathName() + "' is at " + hertz (keyRate) +
+                            " and the input '" + input.getFullPathName() + "' at " + hertz (inputRate) +
+                            ": a key runs at its input's sample rate (resample one of them first)");
+}
+
+void KeyFile::checkItServes (const juce::File& key, const juce::Array<juce::File>& inputs)
+{
+    const auto keyRate = AudioInput (key, AudioInput::Role::key).getReader().sampleRate;
+    for (const auto& input : inputs)
+    {
+        double inputRate = 0.0;
+        try
+        {
+            inputRate = AudioInput (input).getReader().sampleRate;
+        }
+        catch (const ToolError&)
+        {
+            continue;
+        }
+        checkRate (key, keyRate, input, inputRate);
+    }
+}
+
+juce::String KeyFile::describeLength (juce::int64 keyLength, juce::int64 inputLength, double sampleRate)
+{
+    if (keyLength == inputLength)
+        return {};
+    const auto difference = std::abs (keyLength - inputLength);
+    const auto amount = juce::String (static_cast<double> (difference) / sampleRate, 2) + " s (" +
+                        juce::String (difference) + " samples) ";
+    return keyLength < inputLength ? amount + "shorter than the input: padded with silence"
+                                   : amount + "longer than the input: cut at its end";
+}
