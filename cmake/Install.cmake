@@ -1,12 +1,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install <build> [--prefix P] puts every part where Linux hosts and desktops look for it:
-#   the plug-ins    the VST3, the stereo and the mono LV2. P = ~/.local (a user's own install):
-#                   ~/.vst3 and ~/.lv2, the folders hosts search for a user's plug-ins; any other
-#                   P (/usr, /usr/local, a package's root): P/lib/vst3 and P/lib/lv2
-#   VST3 presets    the factory presets as .vstpreset files, where the VST3 SDK's documentation
-#                   puts a Linux user's presets (~/.vst3/presets/<company>/<plug-in>) for P =
-#                   ~/.local, and the shared ones (P/share/vst3/presets/<company>/<plug-in>) for
-#                   any other P; the LV2 presets are inside the LV2 bundles
+#   the plug-ins    the VST3, the stereo and the mono LV2, and the same three of the sidechain
+#                   edition (cmake/SidechainEdition.cmake) beside them. P = ~/.local (a user's own
+#                   install): ~/.vst3 and ~/.lv2, the folders hosts search for a user's plug-ins;
+#                   any other P (/usr, /usr/local, a package's root): P/lib/vst3 and P/lib/lv2
+#   VST3 presets    the factory presets as .vstpreset files, for each edition in a folder of its
+#                   name, where the VST3 SDK's documentation puts a Linux user's presets
+#                   (~/.vst3/presets/<company>/<plug-in>) for P = ~/.local, and the shared ones
+#                   (P/share/vst3/presets/<company>/<plug-in>) for any other P; the LV2 presets
+#                   are inside the LV2 bundles
 #   the programs    P/bin: the Standalone application and obelon-render
 #   for desktops    P/share: the Standalone's menu entry, icons and AppStream metainfo, the
 #                   manual pages, and the copyright and changelog files a Debian package carries
@@ -45,8 +47,12 @@ install(CODE [[
     set(obelon_bundles
         "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressor_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
         "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressor_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
-        "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressor_LV2_Mono,JUCE_PLUGIN_ARTEFACT_FILE>>")
-    set(obelon_folders "${obelon_vst3_folder}" "${obelon_lv2_folder}" "${obelon_lv2_folder}")
+        "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressor_LV2_Mono,JUCE_PLUGIN_ARTEFACT_FILE>>"
+        "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressorSC_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
+        "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressorSC_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
+        "$<GENEX_EVAL:$<TARGET_PROPERTY:ObelonTubeCompressorSC_LV2_Mono,JUCE_PLUGIN_ARTEFACT_FILE>>")
+    set(obelon_folders "${obelon_vst3_folder}" "${obelon_lv2_folder}" "${obelon_lv2_folder}"
+        "${obelon_vst3_folder}" "${obelon_lv2_folder}" "${obelon_lv2_folder}")
 
     foreach(bundle folder IN ZIP_LISTS obelon_bundles obelon_folders)
         file(INSTALL "${bundle}" DESTINATION "${folder}" USE_SOURCE_PERMISSIONS)
@@ -61,8 +67,10 @@ install(CODE [[
     endforeach()
 ]])
 
-install(CODE "set(OBELON_VST3_PRESETS_BUILT \"${OBELON_VST3_PRESETS_ROOT}/${OBELON_VST3_PRESETS_SUBFOLDER}\")
-    set(OBELON_VST3_PRESETS_SUBFOLDER \"${OBELON_VST3_PRESETS_SUBFOLDER}\")")
+# Each edition's presets in the folder of its own name, which is where a VST3 host looks for a
+# plug-in's presets.
+install(CODE "set(OBELON_VST3_PRESETS_ROOT \"${OBELON_VST3_PRESETS_ROOT}\")
+    set(OBELON_VST3_PRESETS_SUBFOLDERS \"${OBELON_VST3_PRESETS_SUBFOLDER};${OBELON_SC_VST3_PRESETS_SUBFOLDER}\")")
 install(CODE [[
     cmake_path(SET obelon_prefix NORMALIZE "${CMAKE_INSTALL_PREFIX}/")
     cmake_path(SET obelon_user_prefix NORMALIZE "$ENV{HOME}/.local/")
@@ -71,7 +79,9 @@ install(CODE [[
     else()
         set(obelon_presets_folder "${CMAKE_INSTALL_PREFIX}/share/vst3/presets")
     endif()
-    file(INSTALL "${OBELON_VST3_PRESETS_BUILT}/" DESTINATION "${obelon_presets_folder}/${OBELON_VST3_PRESETS_SUBFOLDER}")
+    foreach(subfolder IN LISTS OBELON_VST3_PRESETS_SUBFOLDERS)
+        file(INSTALL "${OBELON_VST3_PRESETS_ROOT}/${subfolder}/" DESTINATION "${obelon_presets_folder}/${subfolder}")
+    endforeach()
 ]])
 
 install(TARGETS ObelonTubeCompressor_Standalone RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

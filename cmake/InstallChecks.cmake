@@ -1,12 +1,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The installed and packaged copies, checked from the outside as a user's machine would see them:
-# the tree, lv2info and JUCE's hosts (ObelonHostTests) loading the installed plug-ins, the
-# installed renderer, the desktop entry and AppStream metainfo, the removal, lintian on the package,
-# and the version every installed part shows. Label "install".
+# the tree, lv2info and JUCE's hosts (ObelonHostTests) loading the installed plug-ins, the sidechain
+# edition's plug-ins opened and read beside them, the installed renderer, the desktop entry and
+# AppStream metainfo, the removal, lintian on the package, and the version every installed part
+# shows. Label "install".
 set(OBELON_INSTALL_CHECK_ARGUMENTS
     "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_BINARY_DIR}" "$<TARGET_FILE:ObelonHostTests>"
     "$<TARGET_FILE:ObelonTubeCompressor_VST3>" "$<TARGET_FILE:ObelonTubeCompressor_LV2>" "${OBELON_LV2_URI}"
-    "$<TARGET_FILE:ObelonTubeCompressor_LV2_Mono>" "${OBELON_LV2_MONO_URI}" "${PROJECT_VERSION}")
+    "$<TARGET_FILE:ObelonTubeCompressor_LV2_Mono>" "${OBELON_LV2_MONO_URI}" "${PROJECT_VERSION}"
+    "$<TARGET_FILE:ObelonTubeCompressorSC_VST3>" "$<TARGET_FILE:ObelonTubeCompressorSC_LV2>" "${OBELON_SC_LV2_URI}"
+    "$<TARGET_FILE:ObelonTubeCompressorSC_LV2_Mono>" "${OBELON_SC_LV2_MONO_URI}")
 
 add_test(NAME InstallAndRemove
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check-install.sh" ${OBELON_INSTALL_CHECK_ARGUMENTS})

@@ -17,7 +17,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "and a tanh tube stage, running inside 2x, 4x or 8x oversampling, with"
     "dry/wet mix and makeup gain. This package holds the VST3 and LV2 plug-ins,"
     "a standalone application, and obelon-render, which runs the compressor on"
-    "WAV, AIFF and FLAC files from the command line.")
+    "WAV, AIFF and FLAC files from the command line. Its sidechain edition,"
+    "${OBELON_SC_NAME}, is the same compressor as VST3 and LV2"
+    "plug-ins with a key (sidechain) input, through which another track drives"
+    "the compression: to duck a bass under the kick drum, or music under a voice.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what scripts/build-plugin.sh built, for the current user and without root: the plug-ins
-# into ~/.vst3 and ~/.lv2, the Standalone application and obelon-render into ~/.local/bin, the
+# of both editions (the plain one and the sidechain edition, SC) into ~/.vst3 and ~/.lv2, their VST3
+# presets into ~/.vst3/presets, the Standalone application and obelon-render into ~/.local/bin, the
 # menu entry, icons, AppStream metainfo and manual pages under ~/.local/share. It writes down
 # every file and folder it adds, so that scripts/uninstall-user.sh removes exactly those. Running
 # it again updates the installed copy. BUILD_DIR chooses the build folder (default build-release).
@@ -82,8 +83,12 @@ Installed for $(id -un):
   VST3:        $HOME/.vst3/VEK Obelon Tube Compressor.vst3
   LV2:         $HOME/.lv2/VEK Obelon Tube Compressor.lv2 (stereo)
                $HOME/.lv2/VEK Obelon Tube Compressor Mono.lv2 (mono)
-  Presets:     inside both LV2 bundles, and for VST3 hosts in
+  Sidechain:   $HOME/.vst3/VEK Obelon Tube Compressor SC.vst3
+               $HOME/.lv2/VEK Obelon Tube Compressor SC.lv2 (stereo)
+               $HOME/.lv2/VEK Obelon Tube Compressor SC Mono.lv2 (mono)
+  Presets:     inside every LV2 bundle, and for VST3 hosts in
                $HOME/.vst3/presets/Quenmar Audio International/VEK Obelon Tube Compressor
+               $HOME/.vst3/presets/Quenmar Audio International/VEK Obelon Tube Compressor SC
   Standalone:  $prefix/bin/vek-obelon-tube-compressor (and in the applications menu)
   Renderer:    $prefix/bin/obelon-render (man obelon-render)
 Hosts find the plug-ins at their next scan. Remove everything with scripts/uninstall-user.sh.

@@ -31,4 +31,4 @@ for entry in "${entries[@]}"; do
     esac
 done
 
-echo "Removed the VEK Obelon Tube Compressor ($removed files) from $HOME."
+echo "Removed the VEK Obelon Tube Compressor and its sidechain edition ($removed files) from $HOME."

@@ -3,16 +3,17 @@
 # cmake --install and the user's install and removal commands, checked from the outside:
 #  - into a system-style prefix: the tree holds exactly the expected files, under lib/vst3 and lib/lv2;
 #  - scripts/install-user.sh for a user whose home already holds other plug-ins and programs: the
-#    tree, lv2info and JUCE's hosts loading the installed plug-ins, the installed renderer, the
-#    desktop entry and AppStream metainfo; a second run changes nothing but remove a file an
+#    tree, lv2info and JUCE's hosts loading the installed plug-ins, the sidechain edition's opened
+#    and read beside them, the installed renderer, the desktop entry and AppStream metainfo; a second run changes nothing but remove a file an
 #    earlier version wrote and this one does not; scripts/uninstall-user.sh then leaves the home
 #    folder exactly as it was.
 # Usage: check-install.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI>
-#                         <mono LV2 .so> <mono LV2 URI> <version>
+#                         <mono LV2 .so> <mono LV2 URI> <version> <sidechain edition's VST3 .so>
+#                         <its LV2 .so> <its LV2 URI> <its mono LV2 .so> <its mono LV2 URI>
 set -euo pipefail
 
 repo="$1" build="$2" host_tests="$3" vst3_binary="$4" lv2_binary="$5" uri="$6" lv2_mono_binary="$7" mono_uri="$8"
-version="$9"
+version="$9" sc_vst3_binary="${10}" sc_lv2_binary="${11}" sc_uri="${12}" sc_lv2_mono_binary="${13}" sc_mono_uri="${14}"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 source "$repo/tests/install/install-checks.sh"
@@ -53,6 +54,7 @@ check_plugins_load "$home/.vst3/$name.vst3/Contents/$(basename "$(dirname "$vst3
     "$home/.lv2/$name.lv2/$(basename "$lv2_binary")" \
     "$home/.lv2/$name Mono.lv2/$(basename "$lv2_mono_binary")" \
     "$home/.vst3/presets/Quenmar Audio International/$name" "$home"
+check_edition_loads "$home/.vst3" "$home/.lv2" "$home/.vst3/presets"
 check_renderer_runs "$home/.local/bin/obelon-render"
 check_desktop_files "$home/.local"
 

@@ -2,18 +2,19 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, checked from the outside: cpack builds it; dpkg-deb lists exactly the
 # expected files under /usr and a version, maintainer and dependencies (worked out from the
-# binaries); unpacked into a temporary folder, lv2info and JUCE's hosts load its plug-ins and its
-# renderer runs; its desktop entry and AppStream metainfo validate; lintian reports no errors and
+# binaries); unpacked into a temporary folder, lv2info and JUCE's hosts load its plug-ins, the
+# sidechain edition's open and read as such, and its renderer runs; its desktop entry and AppStream metainfo validate; lintian reports no errors and
 # no warnings.
 # The optional libraries (cmake/Packaging.cmake; separated by spaces or semicolons) are those the
 # programs open only when a feature is used: their packages must be recommended, not depended on.
 # Usage: check-package.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI>
-#                         <mono LV2 .so> <mono LV2 URI> <version> [<optional libraries>]
+#                         <mono LV2 .so> <mono LV2 URI> <version> <sidechain edition's VST3 .so>
+#                         <its LV2 .so> <its LV2 URI> <its mono LV2 .so> <its mono LV2 URI> [<optional libraries>]
 set -euo pipefail
 
 repo="$1" build="$2" host_tests="$3" vst3_binary="$4" lv2_binary="$5" uri="$6" lv2_mono_binary="$7" mono_uri="$8"
-version="$9"
-optional="$(tr '; ' '\n\n' <<<"${10:-}" | sed '/^$/d')"
+version="$9" sc_vst3_binary="${10}" sc_lv2_binary="${11}" sc_uri="${12}" sc_lv2_mono_binary="${13}" sc_mono_uri="${14}"
+optional="$(tr '; ' '\n\n' <<<"${15:-}" | sed '/^$/d')"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 source "$repo/tests/install/install-checks.sh"
@@ -79,6 +80,7 @@ check_plugins_load "$root/usr/lib/vst3/$name.vst3/Contents/$(basename "$(dirname
     "$root/usr/lib/lv2/$name.lv2/$(basename "$lv2_binary")" \
     "$root/usr/lib/lv2/$name Mono.lv2/$(basename "$lv2_mono_binary")" \
     "$root/usr/share/vst3/presets/Quenmar Audio International/$name" "$scratch/home"
+check_edition_loads "$root/usr/lib/vst3" "$root/usr/lib/lv2" "$root/usr/share/vst3/presets"
 check_renderer_runs "$root/usr/bin/obelon-render"
 check_desktop_files "$root/usr"
 

@@ -4,14 +4,16 @@
 # CMakeLists.txt), so that a version bump cannot leave one behind. Read from an install of the build
 # into a temporary prefix, as a user gets them: the changelog's top entry, the AppStream metainfo's
 # release (and its date, the changelog's), the manual pages' headers, the LV2 bundle
-# (doap:revision, lv2:minorVersion, lv2:microVersion), the VST3 as JUCE's VST3 host scans it, and
-# obelon-render --version; and the Debian package's version, as CPack reads it from the build.
+# (doap:revision, lv2:minorVersion, lv2:microVersion), the VST3 as JUCE's VST3 host scans it, the
+# sidechain edition's LV2 bundles and VST3 alike, and obelon-render --version; and the Debian package's version, as CPack reads it from the build.
 # Every place is listed with what it shows; any that shows another version fails the test.
 # Usage: check-versions.sh <source folder> <build folder> <ObelonHostTests> <VST3 .so> <LV2 .so> <LV2 URI>
-#                          <mono LV2 .so> <mono LV2 URI> <version>
+#                          <mono LV2 .so> <mono LV2 URI> <version> <sidechain edition's VST3 .so>
+#                          <its LV2 .so> <its LV2 URI> <its mono LV2 .so> <its mono LV2 URI>
 set -euo pipefail
 
 repo="$1" build="$2" host_tests="$3" vst3_binary="$4" lv2_binary="$5" uri="$6" version="$9"
+sc_vst3_binary="${10}" sc_lv2_binary="${11}" sc_uri="${12}" sc_lv2_mono_binary="${13}" sc_mono_uri="${14}"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 source "$repo/tests/install/install-checks.sh"
@@ -68,10 +70,33 @@ compare "Debian package (CPackConfig.cmake)" "$(cmake -P "$scratch/package-versi
 
 # An LV2 plug-in's major version is its URI; JUCE writes the version's last two parts as its minor
 # and micro versions. check-lv2-bundle.sh reads them (and fails on a difference, which is shown here).
-lv2="$("$repo/scripts/check-lv2-bundle.sh" "$prefix/lib/lv2" "$uri" "VEK Obelon Tube Compressor" 2 2 "$version" 2>&1)" || true
+# The folder holds four of ours: the plain and the sidechain edition's stereo and mono LV2.
+lv2="$("$repo/scripts/check-lv2-bundle.sh" "$prefix/lib/lv2" "$uri" "VEK Obelon Tube Compressor" 2 4 "$version" 2>&1)" || true
 read -r revision minor micro < <(sed -n 's/^Version: .*: //p' <<<"$lv2") || true
 compare "LV2 dsp.ttl, doap:revision" "${revision:-}"
 compare "LV2, lv2:minorVersion.microVersion" "${minor:-}.${micro:-}" "$(cut -d. -f2- <<<"$version")"
+
+# The sidechain edition's LV2s, read from their Turtle files as check-lv2-bundle.sh reads the plain
+# one's (a value stated differently in two places shows as both, joined by '/').
+ntriples() { # <Turtle file>
+    sordi -o ntriples "$1" "file://${1// /%20}" 2>/dev/null || true
+}
+literals() { # <triples> <subject> <predicate>
+    sed -n "s|^$2 <$3> \"\([^\"]*\)\".*|\1|p" <<<"$1" | sort -u | paste -sd /
+}
+lv2core="http://lv2plug.in/ns/lv2core#"
+while IFS='|' read -r bundle this_uri label; do
+    dsp="$(ntriples "$prefix/lib/lv2/$bundle/dsp.ttl")"
+    both="$dsp"$'\n'"$(ntriples "$prefix/lib/lv2/$bundle/manifest.ttl")"
+    release="$(sed -n "s|^<$this_uri> <http://usefulinc.com/ns/doap#release> \(_:[^ ]*\) \.$|\1|p" <<<"$dsp")"
+    compare "$label dsp.ttl, doap:revision" "$([ -z "$release" ] || literals "$dsp" "$release" http://usefulinc.com/ns/doap#revision)"
+    compare "$label, lv2:minorVersion.microVersion" \
+        "$(literals "$both" "<$this_uri>" "${lv2core}minorVersion").$(literals "$both" "<$this_uri>" "${lv2core}microVersion")" \
+        "$(cut -d. -f2- <<<"$version")"
+done <<BUNDLES
+VEK Obelon Tube Compressor SC.lv2|$sc_uri|LV2 SC
+VEK Obelon Tube Compressor SC Mono.lv2|$sc_mono_uri|LV2 SC Mono
+BUNDLES
 
 # JUCE's VST3 host reads the version from the plug-in's class info; the test compares it with the
 # version ObelonHostTests was built with, which is this one.
@@ -84,6 +109,12 @@ else
     cat "$scratch/vst3.log"
     compare "VST3, scanned by JUCE's host" "$(sed -n '/^ *description.version$/{n;s/^ *Which is: //p}' "$scratch/vst3.log")"
 fi
+
+# JUCE's hosts do not load the sidechain edition; its VST3's class info, read as a host reads it,
+# carries the version.
+sc_vst3="$prefix/lib/vst3/VEK Obelon Tube Compressor SC.vst3/Contents/$(basename "$(dirname "$sc_vst3_binary")")/VEK Obelon Tube Compressor SC.so"
+compare "VST3 SC, its classes' version" \
+    "$(python3 "$repo/tests/install/plugin-identity.py" vst3 "$sc_vst3" 2>/dev/null | sed -n 's/^version: //p' | sort -u | paste -sd /)"
 
 # The renderer's --version came later than the rest: a renderer whose --help does not offer it yet
 # is named, not failed. One that offers it must print "obelon-render <version> ...".

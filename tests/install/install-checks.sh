@@ -4,7 +4,8 @@
 # hosts load it and the renderer runs from it. Sourced; the caller sets `set -euo pipefail`, and
 # these variables: repo (the source folder), build (the build folder), host_tests (ObelonHostTests),
 # vst3_binary, lv2_binary and lv2_mono_binary (the built plug-ins), uri and mono_uri (the LV2 URIs),
-# version (the project's), scratch (an empty temporary folder).
+# version (the project's), sc_vst3_binary, sc_lv2_binary, sc_lv2_mono_binary, sc_uri and sc_mono_uri
+# (the sidechain edition's), scratch (an empty temporary folder).
 
 # The Standalone's ID on the desktop: its menu entry, icons and AppStream metainfo carry it.
 app_id=com.quenmaraudio.VEKObelonTubeCompressor
@@ -22,20 +23,29 @@ files_below() {
     done | LC_ALL=C sort
 }
 
+# The files of a built bundle, as they are once installed into <folder>. <bundle>
+bundle_files() {
+    [ -d "$1" ] || fail "the build has no $(basename "$1")"
+    (cd "$(dirname "$1")" && find "$(basename "$1")" -type f) | sed "s|^|$2/|"
+}
+
+# A VST3 bundle holds its binary in Contents/<architecture>-linux/. <binary>
+vst3_bundle_of() {
+    dirname "$(dirname "$(dirname "$1")")"
+}
+
 # What an install must hold: <prefix> <VST3 folder> <LV2 folder> <VST3 presets folder>. The bundles
-# hold what the build's bundles hold, the presets folder what the build's "VST3 Presets" holds;
-# the rest is fixed.
+# (both editions') hold what the build's bundles hold, the presets folder what the build's
+# "VST3 Presets" holds; the rest is fixed.
 expected_files() {
-    local prefix="$1" vst3_folder="$2" lv2_folder="$3" presets_folder="$4"
-    local vst3_bundle lv2_bundle lv2_mono_bundle
-    vst3_bundle="$(dirname "$(dirname "$(dirname "$vst3_binary")")")"
-    lv2_bundle="$(dirname "$lv2_binary")"
-    lv2_mono_bundle="$(dirname "$lv2_mono_binary")"
+    local prefix="$1" vst3_folder="$2" lv2_folder="$3" presets_folder="$4" binary
     {
-        (cd "$(dirname "$vst3_bundle")" && find "$(basename "$vst3_bundle")" -type f) | sed "s|^|$vst3_folder/|"
-        (cd "$(dirname "$lv2_bundle")" && find "$(basename "$lv2_bundle")" -type f) | sed "s|^|$lv2_folder/|"
-        (cd "$(dirname "$lv2_mono_bundle")" && find "$(basename "$lv2_mono_bundle")" -type f) |
-            sed "s|^|$lv2_folder/|"
+        for binary in "$vst3_binary" "$sc_vst3_binary"; do
+            bundle_files "$(vst3_bundle_of "$binary")" "$vst3_folder"
+        done
+        for binary in "$lv2_binary" "$lv2_mono_binary" "$sc_lv2_binary" "$sc_lv2_mono_binary"; do
+            bundle_files "$(dirname "$binary")" "$lv2_folder"
+        done
         (cd "$build/VST3 Presets" && find . -type f) | sed "s|^\.|$presets_folder|"
         local size
         echo "$prefix/bin/obelon-render"
@@ -70,7 +80,8 @@ check_plugins_load() {
 
     local binary this_uri name channels lilv bundle
     while IFS='|' read -r binary this_uri name channels; do
-        lilv="$("$repo/scripts/check-lv2-bundle.sh" "$lv2_folder" "$this_uri" "$name" "$channels" 2 "$version")" ||
+        # Four of ours in the folder: the plain and the sidechain edition's stereo and mono LV2.
+        lilv="$("$repo/scripts/check-lv2-bundle.sh" "$lv2_folder" "$this_uri" "$name" "$channels" 4 "$version")" ||
             { echo "$lilv"; fail "lv2info: $this_uri"; }
         bundle="$(sed -n 's|^\tBundle: *file://||p' <<<"$lilv" | sed 's/%20/ /g')"
         [ "$bundle" = "$(dirname "$binary")/" ] || fail "lv2info read $bundle, not the installed bundle"
@@ -80,11 +91,80 @@ $lv2|$uri|VEK Obelon Tube Compressor|2
 $lv2_mono|$mono_uri|VEK Obelon Tube Compressor (Mono)|1
 BUNDLES
 
+    # The sidechain edition's installed copies too, so that no case of these that hosts it tests
+    # the build's instead.
+    local vst3_folder sc_name="VEK Obelon Tube Compressor SC"
+    vst3_folder="$(dirname "$(vst3_bundle_of "$vst3")")"
     HOME="$home" OBELON_VST3_BINARY="$vst3" OBELON_LV2_BINARY="$lv2" OBELON_LV2_MONO_BINARY="$lv2_mono" \
+        OBELON_SC_VST3_BINARY="$vst3_folder/$sc_name.vst3/Contents/$(basename "$(dirname "$sc_vst3_binary")")/$sc_name.so" \
+        OBELON_SC_LV2_BINARY="$lv2_folder/$sc_name.lv2/$(basename "$sc_lv2_binary")" \
+        OBELON_SC_LV2_MONO_BINARY="$lv2_folder/$sc_name Mono.lv2/$(basename "$sc_lv2_mono_binary")" \
         OBELON_VST3_PRESETS="$vst3_presets" "$host_tests" --gtest_brief=1 \
-        --gtest_filter='Vst3Host.*:Lv2Host.*:BuiltFormats/RealHost.ProcessesLikeTheProcessorItself/*:Vst3Presets.*:BothLv2s/*' ||
+        --gtest_filter='Vst3Host.*:Lv2Host.*:BuiltFormats/RealHost.ProcessesLikeTheProcessorItself/*:Vst3Presets.*:BothLv2s/*:BuiltFormats/SidechainEdition.*:SidechainEditionVst3.*' ||
         fail "the hosts did not load the installed plug-ins"
-    echo "JUCE's VST3 and LV2 hosts: the installed plug-ins (VST3, LV2, mono LV2) and their presets load and play like the processor"
+    echo "JUCE's VST3 and LV2 hosts: the installed plug-ins of both editions and their presets load and play like the processor"
+}
+
+# The sidechain edition as installed, read from the outside as hosts see it, beside what JUCE's
+# hosts check of it in check_plugins_load: the VST3 opens and names itself, lilv finds each
+# LV2 in the installed bundle with its key ports marked as a sidechain and the factory presets, its
+# binary hands out that URI, and its VST3 presets are the plain edition's, under its own name.
+# <VST3 folder> <LV2 folder> <VST3 presets folder> of the install
+check_edition_loads() {
+    local sc_name="VEK Obelon Tube Compressor SC" company="Quenmar Audio International"
+    local vst3 lv2 lv2_mono presets="$3/$company/$sc_name" plain_presets="$3/$company/VEK Obelon Tube Compressor"
+    vst3="$1/$sc_name.vst3/Contents/$(basename "$(dirname "$sc_vst3_binary")")/$sc_name.so"
+    lv2="$2/$sc_name.lv2/$(basename "$sc_lv2_binary")"
+    lv2_mono="$2/$sc_name Mono.lv2/$(basename "$sc_lv2_mono_binary")"
+    local identity
+    identity="$(python3 "$repo/tests/install/plugin-identity.py" vst3 "$vst3" 2>&1)" ||
+        { echo "$identity"; fail "the installed edition's VST3 does not open: $vst3"; }
+    [ "$(sed -n 's/^name: //p' <<<"$identity" | sort -u)" = "$sc_name" ] ||
+        { echo "$identity"; fail "the installed edition's VST3 names other classes than $sc_name"; }
+    grep -qx "category: Audio Module Class" <<<"$identity" ||
+        { echo "$identity"; fail "the installed edition's VST3 has no audio processor"; }
+    [ "$(sed -n 's/^version: //p' <<<"$identity" | sort -u)" = "$version" ] ||
+        { echo "$identity"; fail "the installed edition's VST3 is not version $version"; }
+    echo "the edition's installed VST3 opens as $sc_name $version"
+
+    local specs="$scratch/lv2-specs" lv2_folder="$2" binary this_uri name channels info bundle presets_listed
+    mkdir -p "$specs"
+    ln -sfn /usr/lib/lv2/core.lv2 "$specs/core.lv2"
+    local plain_presets_listed
+    plain_presets_listed="$(LV2_PATH="$lv2_folder:$specs" lv2info "$uri" 2>/dev/null |
+        sed -n '/^\tPresets:/,/^$/p' | sed '1d;$d; s/^[[:space:]]*//' | LC_ALL=C sort)" || true
+    while IFS='|' read -r binary this_uri name channels; do
+        grep -Fxq "$this_uri" <<<"$(LV2_PATH="$lv2_folder:$specs" lv2ls)" || fail "lv2ls does not list $this_uri in $lv2_folder"
+        info="$(LV2_PATH="$lv2_folder:$specs" lv2info "$this_uri" 2>&1)" || { echo "$info"; fail "lv2info: $this_uri"; }
+        grep -Fxq $'\tName:              '"$name" <<<"$info" || { echo "$info"; fail "$this_uri is not named $name"; }
+        bundle="$(sed -n 's|^\tBundle: *file://||p' <<<"$info" | sed 's/%20/ /g')"
+        [ "$bundle" = "$(dirname "$binary")/" ] || fail "lv2info read $bundle, not the installed bundle of $this_uri"
+        if [ "$(grep -c $'^\t\tSymbol:      audio_in_[0-9]*$' <<<"$info")" -ne "$channels" ] ||
+            [ "$(grep -c $'^\t\tSymbol:      sidechain_in_[0-9]*$' <<<"$info")" -ne "$channels" ] ||
+            [ "$(grep -c 'lv2core#isSideChain$' <<<"$info")" -ne "$channels" ]; then
+            echo "$info"
+            fail "$this_uri has not $channels audio and $channels sidechain inputs"
+        fi
+        presets_listed="$(sed -n '/^\tPresets:/,/^$/p' <<<"$info" | sed '1d;$d; s/^[[:space:]]*//' | LC_ALL=C sort)"
+        if [ -z "$presets_listed" ] || [ "$presets_listed" != "$plain_presets_listed" ]; then
+            fail "$this_uri lists the presets '${presets_listed//$'\n'/|}', the plain LV2 '${plain_presets_listed//$'\n'/|}'"
+        fi
+        identity="$(python3 "$repo/tests/install/plugin-identity.py" lv2 "$binary" 2>&1)" || true
+        [ "$(sed -n 's/^uri: //p' <<<"$identity")" = "$this_uri" ] ||
+            { echo "$identity"; fail "the installed $binary does not hand out $this_uri (alone)"; }
+        echo "lv2info: $name in the installed bundle $bundle, with $channels sidechain input(s) and the factory presets"
+    done <<BUNDLES
+$lv2|$sc_uri|$sc_name|2
+$lv2_mono|$sc_mono_uri|VEK Obelon Tube Compressor SC (Mono)|1
+BUNDLES
+
+    local names plain_names
+    names="$(cd "$presets" 2>/dev/null && find . -type f | LC_ALL=C sort)" || true
+    plain_names="$(cd "$plain_presets" 2>/dev/null && find . -type f | LC_ALL=C sort)" || true
+    if [ -z "$names" ] || [ "$names" != "$plain_names" ]; then
+        fail "the edition's VST3 presets in $presets are not the plain edition's: '${names//$'\n'/ }'"
+    fi
+    echo "the edition's $(wc -l <<<"$names") VST3 presets in $presets"
 }
 
 # The host tests load what OBELON_VST3_BINARY and OBELON_LV2_BINARY name, not the build's copies:
