@@ -59,6 +59,9 @@ target_compile_definitions(ObelonTubeCompressorSC_VST3 PRIVATE
 target_include_directories(ObelonTubeCompressorSC_VST3 PRIVATE
     $<TARGET_PROPERTY:juce_audio_plugin_client_VST3,INTERFACE_INCLUDE_DIRECTORIES>)
 set_target_properties(ObelonTubeCompressorSC_VST3 PROPERTIES SUFFIX .so)
+# JUCE 8's client compiles VST3 SDK sources that spell four-character codes as 'CcnK', which GCC
+# warns of in the lexer, where no pragma reaches.
+set_source_files_properties(source/SidechainVst3Client.cpp PROPERTIES COMPILE_OPTIONS -Wno-multichar)
 
 # LV2, stereo and mono, each a bundle with the Turtle files JUCE's helper writes.
 set(OBELON_SC_LV2_BUNDLE "${_products}/LV2/${OBELON_SC_NAME}.lv2")

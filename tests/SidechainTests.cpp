@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sidechain edition's processor: what the detector hears with the key bus and the Key switch,
 // and that the plain edition stays as it was.
+#include "JuceCompat.h"
 #include "ProcessorCreation.h"
 #include "ProcessorTestHelpers.h"
 #include "support/AllocationCounter.h"
@@ -68,7 +69,7 @@ bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<flo
 {
     for (int channel = 0; channel < channels; ++channel)
         for (int i = 0; i < a.getNumSamples(); ++i)
-            if (a.getSample (channel, i) != b.getSample (channel, i))
+            if (!juce_compat::exactlyEqual (a.getSample (channel, i), b.getSample (channel, i)))
                 return false;
     return true;
 }

@@ -2,6 +2,7 @@
 // The sidechain edition through JUCE's own VST3 and LV2 hosting: its key bus as a host finds it,
 // what it does to the sound, and that without a key it sounds as the plain plug-in does.
 #include "HostedPlugin.h"
+#include "JuceCompat.h"
 #include "support/Layouts.h"
 
 #include <gtest/gtest.h>
@@ -128,7 +129,7 @@ bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<flo
 {
     for (int channel = 0; channel < a.getNumChannels(); ++channel)
         for (int i = 0; i < a.getNumSamples(); ++i)
-            if (a.getSample (channel, i) != b.getSample (channel, i))
+            if (!juce_compat::exactlyEqual (a.getSample (channel, i), b.getSample (channel, i)))
                 return false;
     return true;
 }

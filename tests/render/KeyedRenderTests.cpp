@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "JuceCompat.h"
 #include "PlotColours.h"
 #include "PlotLayout.h"
 #include "ProcessorTestHelpers.h"
@@ -26,7 +27,7 @@ void expectSameSamples (const juce::AudioBuffer<float>& actual, const juce::Audi
     ASSERT_EQ (actual.getNumSamples(), expected.getNumSamples());
     for (int channel = 0; channel < actual.getNumChannels(); ++channel)
         for (int i = 0; i < actual.getNumSamples(); ++i)
-            if (actual.getSample (channel, i) != expected.getSample (channel, i))
+            if (!juce_compat::exactlyEqual (actual.getSample (channel, i), expected.getSample (channel, i)))
             {
                 ADD_FAILURE() << "channel " << channel << ", sample " << i << ": "
                               << actual.getSample (channel, i) << " instead of "

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KeyFile.h"
 
+#include "JuceCompat.h"
 #include "ToolError.h"
 
 #include <cmath>
@@ -9,15 +10,16 @@ namespace
 {
 juce::String hertz (double rate)
 {
-    return (rate == std::floor (rate) ? juce::String (static_cast<juce::int64> (rate))
-                                      : juce::String (rate, 3)) +
+    return (juce_compat::exactlyEqual (rate, std::floor (rate))
+                ? juce::String (static_cast<juce::int64> (rate))
+                : juce::String (rate, 3)) +
            " Hz";
 }
 } // namespace
 
 void KeyFile::checkRate (const juce::File& key, double keyRate, const juce::File& input, double inputRate)
 {
-    if (keyRate == inputRate)
+    if (juce_compat::exactlyEqual (keyRate, inputRate))
         return;
     throw ToolError::usage ("the key '" + key.getFullPathName() + "' is at " + hertz (keyRate) +
                             " and the input '" + input.getFullPathName() + "' at " + hertz (inputRate) +
