@@ -41,6 +41,24 @@ expect "Author Email:      mailto:support@quenmar-audio.example\$" 1
 expect "Symbol:      audio_in_[0-9]*$" "$channels"
 expect "Symbol:      audio_out_[0-9]*$" "$channels"
 expect "Symbol:      sidechain_in_[0-9]*$" "$([ "$edition" = sidechain ] && echo "$channels" || echo 0)"
+# The port table, index by index: hosts keep sessions by these, so it never changes. The main input,
+# the key (sidechain edition), the output, then JUCE's own ports.
+ports="$(grep -E '^[[:space:]]*Port [0-9]+:|Symbol:' <<<"$info" | paste - - | sed -E 's/^[[:space:]]*Port ([0-9]+):[[:space:]]*Symbol:[[:space:]]*/\1 /')"
+expected_ports=""
+index=0
+for kind in audio_in $([ "$edition" = sidechain ] && echo sidechain_in) audio_out; do
+    for ((channel = 1; channel <= channels; channel++)); do
+        expected_ports+="$index ${kind}_$channel"$'\n'
+        index=$((index + 1))
+    done
+done
+for symbol in in out latency freeWheeling enabled; do
+    expected_ports+="$index $symbol"$'\n'
+    index=$((index + 1))
+done
+[ "$ports" = "${expected_ports%$'\n'}" ] ||
+    { echo "the ports are:"; echo "$ports"; echo "expected:"; echo "$expected_ports"; exit 1; }
+echo "Ports:       $(tr '\n' ',' <<<"$ports" | sed 's/,$//')"
 expect "Has latency:       yes" 1
 expect "Designation: http://lv2plug.in/ns/lv2core#latency" 1
 
