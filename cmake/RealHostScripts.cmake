@@ -22,3 +22,14 @@ add_test(NAME JalvAppliesPresetsAtRunTime
         "$<TARGET_FILE_DIR:ObelonTubeCompressor_LV2_Mono>" "${OBELON_LV2_MONO_URI}"
         "${CMAKE_BINARY_DIR}/jalv-test")
 set_tests_properties(JalvAppliesPresetsAtRunTime PROPERTIES LABELS hosts TIMEOUT 300)
+
+# The sidechain edition in the same Ardour: its key ports taken for a sidechain, not for inputs of the
+# track, and kicks fed to that sidechain ducking a tone with Key on External only
+# (scripts/test-ardour-sidechain.sh). Its recordings run in real time: some 25 s in all.
+add_test(NAME ArdourOffersTheKeyAsASidechain
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/test-ardour-sidechain.sh"
+        "$<TARGET_FILE_DIR:ObelonTubeCompressorSC_VST3>/../.."
+        "$<TARGET_FILE_DIR:ObelonTubeCompressorSC_LV2>"
+        "$<TARGET_FILE_DIR:ObelonTubeCompressorSC_LV2_Mono>"
+        "${CMAKE_BINARY_DIR}/ardour-sidechain-test")
+set_tests_properties(ArdourOffersTheKeyAsASidechain PROPERTIES LABELS hosts TIMEOUT 300)
