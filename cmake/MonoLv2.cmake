@@ -9,7 +9,8 @@ set(OBELON_LV2_MONO_NAME "VEK Obelon Tube Compressor (Mono)")
 # The bundle's and the binary's name: no parentheses in a file name that users type.
 set(OBELON_LV2_MONO_PRODUCT "VEK Obelon Tube Compressor Mono")
 
-add_library(ObelonTubeCompressor_LV2_Mono MODULE source/Lv2MonoClient.cpp source/Lv2EntryPoint.cpp)
+add_library(ObelonTubeCompressor_LV2_Mono MODULE source/Lv2MonoClient.cpp source/Lv2EntryPoint.cpp
+    source/Lv2Instances.cpp)
 # What the LV2 wrapper target gets from juce_add_plugin, without the wrapper's own source, which
 # Lv2MonoClient.cpp includes.
 target_include_directories(ObelonTubeCompressor_LV2_Mono PRIVATE

@@ -67,10 +67,10 @@ set_source_files_properties(source/SidechainVst3Client.cpp PROPERTIES COMPILE_OP
 set(OBELON_SC_LV2_BUNDLE "${_products}/LV2/${OBELON_SC_NAME}.lv2")
 set(OBELON_SC_LV2_MONO_BUNDLE "${_products}/LV2/${OBELON_SC_LV2_MONO_PRODUCT}.lv2")
 obelon_sidechain_module(ObelonTubeCompressorSC_LV2 source/SidechainLv2Client.cpp "${OBELON_SC_NAME}"
-    "${OBELON_SC_LV2_BUNDLE}" "${OBELON_SC_LV2_BUNDLE}" source/Lv2EntryPoint.cpp source/Lv2KeyPorts.cpp)
+    "${OBELON_SC_LV2_BUNDLE}" "${OBELON_SC_LV2_BUNDLE}" source/Lv2EntryPoint.cpp source/Lv2Instances.cpp)
 obelon_sidechain_module(ObelonTubeCompressorSC_LV2_Mono source/SidechainLv2MonoClient.cpp
     "${OBELON_SC_LV2_MONO_PRODUCT}" "${OBELON_SC_LV2_MONO_BUNDLE}" "${OBELON_SC_LV2_MONO_BUNDLE}"
-    source/Lv2EntryPoint.cpp source/Lv2KeyPorts.cpp)
+    source/Lv2EntryPoint.cpp source/Lv2Instances.cpp)
 foreach(target ObelonTubeCompressorSC_LV2 ObelonTubeCompressorSC_LV2_Mono)
     target_compile_definitions(${target} PRIVATE OBELON_LV2_KEY_PORTS=1
         $<TARGET_PROPERTY:juce_audio_plugin_client_LV2,INTERFACE_COMPILE_DEFINITIONS>)

@@ -20,43 +20,10 @@ trap 'echo "FAILED: $BASH_COMMAND (line $LINENO)"' ERR
 vst3="$(cd "$1" && pwd)" lv2="$(cd "$2" && pwd)" lv2_mono="$(cd "$3" && pwd)" out="$4"
 scripts="$(cd "$(dirname "$0")/../tests/hosts/ardour" && pwd)"
 
-# Far longer than a step takes (a few seconds each); a step still running then has hung.
-step_seconds=90
-
-command -v ardour7-lua >/dev/null || { echo "FAILED: ardour7-lua is missing (Debian's ardour package)"; exit 1; }
-
-rm -rf "$out"
-mkdir -p "$out"
-out="$(cd "$out" && pwd)"
-home="$out/home"
-mkdir -p "$home/.vst3" "$home/.lv2"
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share"
-# Only the bundles built here: lilv would otherwise also find an installed copy.
-export LV2_PATH="$home/.lv2"
-# A copy a minute old: Ardour trusts its scanner's index of a bundle only when the bundle is older
-# than the index by the whole second, and a bundle linked the same second as the scan would be
-# left out of the session's plug-ins.
-cp -r "$vst3" "$home/.vst3/"
-find "$home/.vst3/$(basename "$vst3")" -exec touch -h -d "@$(($(date +%s) - 60))" {} +
-ln -s "$lv2" "$lv2_mono" "$home/.lv2/"
-
-step() { # <label> <seconds> <command...>: runs a step under its time limit, its output in the log
-    local label="$1" seconds="$2"
-    shift 2
-    local started=$SECONDS status=0
-    timeout --kill-after=10 "$seconds" "$@" >"$out/$label.log" 2>&1 || status=$?
-    grep -v -e '^\[WARNING\]' -e '^Butler' -e 'direct dispatch of call slot' -e 'queue call-slot using functor' \
-        -e '^JUCE v' "$out/$label.log" || true
-    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-        echo "FAILED: $label did not finish within $seconds s: the host hung (log: $out/$label.log)"
-        exit 1
-    fi
-    [ "$status" -eq 0 ] || { echo "FAILED: $label ended with status $status (log: $out/$label.log)"; exit 1; }
-    echo "$label: $((SECONDS - started)) s"
-}
-
-step scan-vst3 "$step_seconds" env LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f \
-    "$home/.vst3/$(basename "$vst3")"
+# shellcheck source=scripts/ardour-headless.sh
+source "$(dirname "$0")/ardour-headless.sh"
+ardour_private_home "$out" "$vst3" "$lv2" "$lv2_mono"
+scan_vst3 "$(basename "$vst3")"
 
 step create-session "$step_seconds" ardour7-lua "$scripts/SidechainSession.lua" "$out" "$scripts"
 

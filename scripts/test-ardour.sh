@@ -21,45 +21,16 @@ vst3="$(cd "$1" && pwd)" lv2="$(cd "$2" && pwd)" lv2_mono="$(cd "$3" && pwd)"
 vst3_presets="$4" render="$5" out="$6"
 scripts="$(cd "$(dirname "$0")/../tests/hosts/ardour" && pwd)"
 
-# Far longer than a step takes (a few seconds each); a step still running then has hung.
-step_seconds=90
-
-command -v ardour7-lua >/dev/null || { echo "FAILED: ardour7-lua is missing (Debian's ardour package)"; exit 1; }
-
-rm -rf "$out"
-mkdir -p "$out"
-out="$(cd "$out" && pwd)"
-home="$out/home"
+# shellcheck source=scripts/ardour-headless.sh
+source "$(dirname "$0")/ardour-headless.sh"
+ardour_private_home "$out" "$vst3" "$lv2" "$lv2_mono"
 user_presets="$home/.vst3/presets/Quenmar Audio International/VEK Obelon Tube Compressor"
-mkdir -p "$user_presets" "$home/.lv2"
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share"
-# Only the bundles built here: lilv would otherwise also find an installed copy.
-export LV2_PATH="$home/.lv2"
-# A copy a minute old: Ardour trusts its scanner's index of a bundle only when the bundle is older
-# than the index by the whole second, and a bundle linked the same second as the scan would be
-# left out of the session's plug-ins.
-cp -r "$vst3" "$home/.vst3/"
-find "$home/.vst3/$(basename "$vst3")" -exec touch -h -d "@$(($(date +%s) - 60))" {} +
-ln -s "$lv2" "$lv2_mono" "$home/.lv2/"
+mkdir -p "$user_presets"
 cp "$vst3_presets"/*.vstpreset "$user_presets/"
 # A preset a user might save: Vocal in HD. The mode is an attribute of the state document, which
 # the preset file holds as text; "-1" and "0 " keep the file's length, so its chunk list stays valid.
 perl -0777 -pe 's/currentOsMode="-1"/currentOsMode="0" /' "$user_presets/Vocal.vstpreset" >"$user_presets/Vocal HD.vstpreset"
 cmp -s "$user_presets/Vocal.vstpreset" "$user_presets/Vocal HD.vstpreset" && { echo "FAILED: Vocal HD not made"; exit 1; }
-
-step() { # <label> <seconds> <command...>: runs a step under its time limit, its output in the log
-    local label="$1" seconds="$2"
-    shift 2
-    local started=$SECONDS status=0
-    timeout --kill-after=10 "$seconds" "$@" >"$out/$label.log" 2>&1 || status=$?
-    grep -v -e '^\[WARNING\]' -e '^Butler' -e 'direct dispatch of call slot' "$out/$label.log" || true
-    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-        echo "FAILED: $label did not finish within $seconds s: the host hung (log: $out/$label.log)"
-        exit 1
-    fi
-    [ "$status" -eq 0 ] || { echo "FAILED: $label ended with status $status (log: $out/$label.log)"; exit 1; }
-    echo "$label: $((SECONDS - started)) s"
-}
 
 latency_of() { # <preset file>: the latency of the mode its state document holds (NORMAL 4, HD and HYPER 6)
     case "$(grep -a -o 'currentOsMode="[^"]*"' "$1")" in
@@ -68,8 +39,7 @@ latency_of() { # <preset file>: the latency of the mode its state document holds
     esac
 }
 
-step scan-vst3 "$step_seconds" env LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f \
-    "$home/.vst3/$(basename "$vst3")"
+scan_vst3 "$(basename "$vst3")"
 
 step create-session "$step_seconds" ardour7-lua "$scripts/CreateSession.lua" "$out" "$scripts"
 

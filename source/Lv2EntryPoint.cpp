@@ -2,7 +2,7 @@
 // The LV2 plug-in's entry point: JUCE's descriptor, with activate() made to start the plug-in afresh.
 //
 // In the sidechain edition it also stands in for key ports the host leaves unconnected
-// (Lv2KeyPorts.h says how and why).
+// (Lv2Instances.h says how and why).
 //
 // An LV2 host calls activate() to start an instance from its initial state, and again after each
 // deactivate() (a user switching the plug-in off and on in a mixer strip, an engine restart): the
@@ -15,39 +15,18 @@
 // Why that is safe: LV2 puts instantiate(), activate(), deactivate() and cleanup() in its
 // "Instantiation" threading class, which a host never calls at the same time as run() or any other
 // function of the same instance. So the reset never meets the audio of its instance; it allocates
-// nothing, and the callback lock it takes is free then. The table that pairs JUCE's instances with
-// their processors is touched only by those functions, under a mutex of its own.
+// nothing, and the callback lock it takes is free then.
 #include "JuceCompat.h"
+#include "Lv2Instances.h"
 #include "PluginProcessor.h"
 #include "ProcessorCreation.h"
 
-#if OBELON_LV2_KEY_PORTS
-#include "Lv2KeyPorts.h"
-#endif
-
 #include OBELON_LV2_CORE_HEADER
-
-#include <algorithm>
-#include <mutex>
-#include <utility>
-#include <vector>
 
 extern "C" const LV2_Descriptor* juceLv2Descriptor (uint32_t index);
 
 namespace
 {
-struct Instances
-{
-    std::mutex lock;
-    std::vector<std::pair<LV2_Handle, NorrowAudioProcessor*>> byHandle;
-};
-
-Instances& instances()
-{
-    static Instances table;
-    return table;
-}
-
 const LV2_Descriptor& juceDescriptor()
 {
     static const auto* const descriptor = juceLv2Descriptor (0);
@@ -58,56 +37,37 @@ LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bu
                         const LV2_Feature* const* features)
 {
     auto* const handle = juceDescriptor().instantiate (&juceDescriptor(), sampleRate, bundlePath, features);
-    // JUCE builds the processor inside instantiate(), on this thread.
+    // JUCE builds the processor inside instantiate(), on this thread, and enables every bus: the
+    // ports it declared are those of the buses now.
     auto* const processor = takeProcessorCreatedOnThisThread();
     if (handle != nullptr && processor != nullptr)
     {
-        const std::lock_guard<std::mutex> guard (instances().lock);
-        instances().byHandle.emplace_back (handle, processor);
-#if OBELON_LV2_KEY_PORTS
-        // JUCE's wrapper has enabled every bus by now: these are the ports it declared.
         const auto* key = processor->getBus (true, NorrowAudioProcessor::keyBusIndex);
-        Lv2KeyPorts::add (handle, processor->getMainBusNumInputChannels(),
-                          key != nullptr ? key->getNumberOfChannels() : 0);
-#endif
+        Lv2Instances::add (handle, *processor, processor->getMainBusNumInputChannels(),
+                           key != nullptr ? key->getNumberOfChannels() : 0);
     }
     return handle;
 }
 
-#if OBELON_LV2_KEY_PORTS
-void connectPort (LV2_Handle handle, uint32_t port, void* data)
-{
-    Lv2KeyPorts::connect (handle, port, data, juceDescriptor().connect_port);
-}
-#endif
-
 void activate (LV2_Handle handle)
 {
-    {
-        const std::lock_guard<std::mutex> guard (instances().lock);
-        const auto& table = instances().byHandle;
-        const auto found = std::find_if (table.begin(), table.end(),
-                                         [handle] (const auto& entry) { return entry.first == handle; });
-        if (found != table.end())
-            found->second->reset();
-    }
+    if (auto* processor = Lv2Instances::processorOf (handle))
+        processor->reset();
     juceDescriptor().activate (handle);
 }
 
 void cleanup (LV2_Handle handle)
 {
-    {
-        const std::lock_guard<std::mutex> guard (instances().lock);
-        auto& table = instances().byHandle;
-        table.erase (std::remove_if (table.begin(), table.end(),
-                                     [handle] (const auto& entry) { return entry.first == handle; }),
-                     table.end());
-    }
-#if OBELON_LV2_KEY_PORTS
-    Lv2KeyPorts::remove (handle);
-#endif
+    Lv2Instances::remove (handle);
     juceDescriptor().cleanup (handle);
 }
+
+#if OBELON_LV2_KEY_PORTS
+void connectPort (LV2_Handle handle, uint32_t port, void* data)
+{
+    Lv2Instances::connectPort (handle, port, data, juceDescriptor().connect_port);
+}
+#endif
 } // namespace
 
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)

@@ -12,10 +12,7 @@
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
-#include <lv2/buf-size/buf-size.h>
-#include <lv2/options/options.h>
 #include <lv2/state/state.h>
-#include <lv2/urid/urid.h>
 
 #include <cmath>
 #include <cstdint>
@@ -36,7 +33,6 @@ bool exactlyEqual (float a, float b)
 
 constexpr int kBlockSize = 512;
 
-using Lv2HostSupport::juceBase64;
 using Lv2HostSupport::UridMap;
 
 // The processor's own state document: settings that compress hard, and a mode.
@@ -101,15 +97,8 @@ public:
     std::unique_ptr<Instance> instantiate (double sampleRate)
     {
         auto instance = std::make_unique<Instance>();
-        const LV2_Feature mapFeature{LV2_URID__map, &urids.mapFeature};
-        const LV2_Feature bounded{LV2_BUF_SIZE__boundedBlockLength, nullptr};
-        const std::int32_t maxBlock = kBlockSize;
-        const LV2_Options_Option options[]{{LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength),
-                                            sizeof (maxBlock), urids.map (LV2_ATOM__Int), &maxBlock},
-                                           {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
-        const LV2_Feature optionsFeature{LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options)};
-        const LV2_Feature* features[]{&mapFeature, &bounded, &optionsFeature, nullptr};
-        instance->lv2.reset (lilv_plugin_instantiate (plugin, sampleRate, features));
+        const Lv2HostSupport::WrapperFeatures features (urids, kBlockSize);
+        instance->lv2.reset (lilv_plugin_instantiate (plugin, sampleRate, features.get()));
         if (instance->lv2 == nullptr)
             return nullptr;
 
@@ -123,11 +112,10 @@ public:
 
     void restore (Instance& instance, const std::string& document)
     {
-        retrievedText = juceBase64 (document);
         const auto* interface = static_cast<const LV2_State_Interface*> (
             lilv_instance_get_extension_data (instance.lv2.get(), LV2_STATE__interface));
-        interface->restore (lilv_instance_get_handle (instance.lv2.get()), retrieve, this,
-                            LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
+        Lv2HostSupport::restoreJuceState (*interface, lilv_instance_get_handle (instance.lv2.get()), urids,
+                                          pluginUri(), document);
     }
 
     std::vector<std::vector<float>> run (Instance& instance, const std::vector<std::vector<float>>& signal)
@@ -138,7 +126,7 @@ public:
             for (size_t ch = 0; ch < channels; ++ch)
                 std::memcpy (instance.inputs[ch].data(), signal[ch].data() + start,
                              kBlockSize * sizeof (float));
-            emptySequences (instance);
+            Lv2HostSupport::emptySequences (urids, instance.atomIn, instance.atomOut);
             lilv_instance_run (instance.lv2.get(), kBlockSize);
             for (size_t ch = 0; ch < channels; ++ch)
                 result[ch].insert (result[ch].end(), instance.outputs[ch].begin(),
@@ -175,37 +163,12 @@ private:
         lilv_node_free (atom);
     }
 
-    // Before each run: no events in, room for the plug-in's events out.
-    void emptySequences (Instance& instance)
-    {
-        auto* in = reinterpret_cast<LV2_Atom_Sequence*> (instance.atomIn.data());
-        in->atom.type = urids.map (LV2_ATOM__Sequence);
-        in->atom.size = sizeof (LV2_Atom_Sequence_Body);
-        in->body = {0, 0};
-        auto* out = reinterpret_cast<LV2_Atom_Sequence*> (instance.atomOut.data());
-        out->atom.type = urids.map (LV2_ATOM__Chunk);
-        out->atom.size = static_cast<uint32_t> (instance.atomOut.size() - sizeof (LV2_Atom));
-    }
-
-    static const void* retrieve (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
-                                 uint32_t* flags)
-    {
-        auto& host = *static_cast<Host*> (handle);
-        if (key != host.urids.map ((std::string (host.pluginUri()) + ":StateString").c_str()))
-            return nullptr;
-        *size = host.retrievedText.size() + 1;
-        *type = host.urids.map (LV2_ATOM__String);
-        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-        return host.retrievedText.c_str();
-    }
-
     const char* pluginUri() const { return lilv_node_as_uri (lilv_plugin_get_uri (plugin)); }
 
     std::unique_ptr<LilvWorld, decltype (&lilv_world_free)> world{nullptr, &lilv_world_free};
     const LilvPlugin* plugin = nullptr;
     size_t channels = 0;
     UridMap urids;
-    std::string retrievedText;
 };
 
 // The largest difference between two renders, and where it is.

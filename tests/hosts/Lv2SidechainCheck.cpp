@@ -10,11 +10,8 @@
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
-#include <lv2/buf-size/buf-size.h>
-#include <lv2/options/options.h>
 #include <lv2/port-groups/port-groups.h>
 #include <lv2/state/state.h>
-#include <lv2/urid/urid.h>
 
 #include <cmath>
 #include <cstdint>
@@ -34,7 +31,6 @@ constexpr int kKickLength = 2400;
 // Not in every lv2 release's headers (Debian 12's lack it).
 constexpr const char* kIsSideChain = "http://lv2plug.in/ns/lv2core#isSideChain";
 
-using Lv2HostSupport::juceBase64;
 using Lv2HostSupport::UridMap;
 
 std::string stateDocument (bool external)
@@ -130,16 +126,9 @@ public:
     // Renders the whole signal with `document` restored; the key ports get the kicks, or NULL.
     std::vector<std::vector<float>> render (const std::string& document, bool connectKey)
     {
-        const LV2_Feature mapFeature{LV2_URID__map, &urids.mapFeature};
-        const LV2_Feature bounded{LV2_BUF_SIZE__boundedBlockLength, nullptr};
-        const std::int32_t maxBlock = kBlockSize;
-        const LV2_Options_Option options[]{{LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength),
-                                            sizeof (maxBlock), urids.map (LV2_ATOM__Int), &maxBlock},
-                                           {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
-        const LV2_Feature optionsFeature{LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options)};
-        const LV2_Feature* features[]{&mapFeature, &bounded, &optionsFeature, nullptr};
+        const Lv2HostSupport::WrapperFeatures features (urids, kBlockSize);
         std::unique_ptr<LilvInstance, decltype (&lilv_instance_free)> instance{
-            lilv_plugin_instantiate (plugin, kRate, features), &lilv_instance_free};
+            lilv_plugin_instantiate (plugin, kRate, features.get()), &lilv_instance_free};
         if (instance == nullptr)
             return {};
 
@@ -174,11 +163,10 @@ public:
         lilv_node_free (atom);
         lilv_node_free (input);
 
-        retrievedText = juceBase64 (document);
         const auto* state = static_cast<const LV2_State_Interface*> (
             lilv_instance_get_extension_data (instance.get(), LV2_STATE__interface));
-        state->restore (lilv_instance_get_handle (instance.get()), retrieve, this,
-                        LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
+        Lv2HostSupport::restoreJuceState (*state, lilv_instance_get_handle (instance.get()), urids,
+                                          lilv_node_as_uri (lilv_plugin_get_uri (plugin)), document);
         lilv_instance_activate (instance.get());
 
         std::vector<std::vector<float>> result (outs.size());
@@ -190,13 +178,7 @@ public:
                     channel[static_cast<size_t> (i)] = mainSample (block * kBlockSize + i);
                 keyIn[static_cast<size_t> (i)] = kickSample (block * kBlockSize + i);
             }
-            auto* in = reinterpret_cast<LV2_Atom_Sequence*> (atomIn.data());
-            in->atom.type = urids.map (LV2_ATOM__Sequence);
-            in->atom.size = sizeof (LV2_Atom_Sequence_Body);
-            in->body = {0, 0};
-            auto* out = reinterpret_cast<LV2_Atom_Sequence*> (atomOut.data());
-            out->atom.type = urids.map (LV2_ATOM__Chunk);
-            out->atom.size = static_cast<uint32_t> (atomOut.size() - sizeof (LV2_Atom));
+            Lv2HostSupport::emptySequences (urids, atomIn, atomOut);
             lilv_instance_run (instance.get(), kBlockSize);
             for (size_t channel = 0; channel < outs.size(); ++channel)
                 result[channel].insert (result[channel].end(), outs[channel].begin(), outs[channel].end());
@@ -206,24 +188,9 @@ public:
     }
 
 private:
-    static const void* retrieve (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
-                                 uint32_t* flags)
-    {
-        auto& host = *static_cast<Host*> (handle);
-        const auto stateKey =
-            std::string (lilv_node_as_uri (lilv_plugin_get_uri (host.plugin))) + ":StateString";
-        if (key != host.urids.map (stateKey.c_str()))
-            return nullptr;
-        *size = host.retrievedText.size() + 1;
-        *type = host.urids.map (LV2_ATOM__String);
-        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-        return host.retrievedText.c_str();
-    }
-
     std::unique_ptr<LilvWorld, decltype (&lilv_world_free)> world{nullptr, &lilv_world_free};
     const LilvPlugin* plugin = nullptr;
     UridMap urids;
-    std::string retrievedText;
 };
 
 double rmsDb (const std::vector<std::vector<float>>& audio, int start, int length)

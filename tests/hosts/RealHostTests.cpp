@@ -93,36 +93,53 @@ void expectHostedOutputMatchesProcessor (juce::AudioPluginInstance& instance,
 }
 
 // ---------------------------------------------------------------------------------------------
+// Each edition's VST3 under its own name and plug-in code.
 TEST (Vst3Host, ScanFindsTheProductWithItsCodesVersionAndCategory)
 {
-    HostedPlugin::Host host;
-    const auto description = host.describe (Format::vst3);
-    EXPECT_EQ (description.pluginFormatName, "VST3");
-    EXPECT_EQ (description.name, kName);
-    EXPECT_EQ (description.manufacturerName, kManufacturer);
-    EXPECT_EQ (description.version, juce::String (OBELON_PROJECT_VERSION));
-    EXPECT_EQ (description.category, "Fx|Dynamics");
-    EXPECT_FALSE (description.isInstrument);
+    struct Vst3Case
+    {
+        Format format;
+        juce::String name;
+        juce::uint32 pluginCode;
+    };
+    for (const auto& [format, name, pluginCode] :
+         {Vst3Case{Format::vst3, kName, 0x56454b4fu /* VEKO */},
+          Vst3Case{Format::sidechainVst3, kName + " SC", 0x56454b53u /* VEKS */}})
+    {
+        SCOPED_TRACE (HostedPlugin::formatName (format));
+        HostedPlugin::Host host;
+        const auto description = host.describe (format);
+        EXPECT_EQ (description.pluginFormatName, "VST3");
+        EXPECT_EQ (description.name, name);
+        EXPECT_EQ (description.manufacturerName, kManufacturer);
+        EXPECT_EQ (description.version, juce::String (OBELON_PROJECT_VERSION));
+        EXPECT_EQ (description.category, "Fx|Dynamics");
+        EXPECT_FALSE (description.isInstrument);
 
-    // A JUCE VST3 component's class ID is 0xABCDEF01 0x9182FAEB, then the manufacturer and plug-in
-    // codes; the scan reports it through JUCE's hash of those four words.
-    juce::uint32 hash = 0;
-    for (const juce::uint32 word : {0xabcdef01u, 0x9182faebu, 0x56454b41u /* VEKA */, 0x56454b4fu /* VEKO */})
-        hash = hash * 31 + word;
-    EXPECT_EQ (description.uniqueId, static_cast<int> (hash));
+        // A JUCE VST3 component's class ID is 0xABCDEF01 0x9182FAEB, then the manufacturer and plug-in
+        // codes; the scan reports it through JUCE's hash of those four words.
+        juce::uint32 hash = 0;
+        for (const juce::uint32 word : {0xabcdef01u, 0x9182faebu, 0x56454b41u /* VEKA */, pluginCode})
+            hash = hash * 31 + word;
+        EXPECT_EQ (description.uniqueId, static_cast<int> (hash));
+    }
 }
 
-// The stereo and the mono LV2 are two plug-ins, each under its own URI and name.
+// The stereo and the mono LV2 of each edition are plug-ins of their own, each under its own URI and
+// name; the sidechain edition's inputs count its key's too.
 TEST (Lv2Host, ScanFindsEachLv2UnderItsUriWithItsNameAndChannels)
 {
     struct Lv2Case
     {
         Format format;
         juce::String name;
-        int channels;
+        int inputs;
+        int outputs;
     };
-    for (const auto& [format, name, channels] :
-         {Lv2Case{Format::lv2, kName, 2}, Lv2Case{Format::lv2Mono, kName + " (Mono)", 1}})
+    for (const auto& [format, name, inputs, outputs] :
+         {Lv2Case{Format::lv2, kName, 2, 2}, Lv2Case{Format::lv2Mono, kName + " (Mono)", 1, 1},
+          Lv2Case{Format::sidechainLv2, kName + " SC", 4, 2},
+          Lv2Case{Format::sidechainLv2Mono, kName + " SC (Mono)", 2, 1}})
     {
         SCOPED_TRACE (HostedPlugin::formatName (format));
         HostedPlugin::Host host;
@@ -131,8 +148,8 @@ TEST (Lv2Host, ScanFindsEachLv2UnderItsUriWithItsNameAndChannels)
         EXPECT_EQ (description.fileOrIdentifier, HostedPlugin::lv2Uri (format));
         EXPECT_EQ (description.name, name);
         EXPECT_EQ (description.manufacturerName, kManufacturer);
-        EXPECT_EQ (description.numInputChannels, channels);
-        EXPECT_EQ (description.numOutputChannels, channels);
+        EXPECT_EQ (description.numInputChannels, inputs);
+        EXPECT_EQ (description.numOutputChannels, outputs);
 
         // lilv keeps the first bundle it finds for a URI, and JUCE's host searches the default LV2
         // folders first: another copy would be tested instead of the one under test.

@@ -98,23 +98,19 @@ VEK Obelon Tube Compressor SC.lv2|$sc_uri|LV2 SC
 VEK Obelon Tube Compressor SC Mono.lv2|$sc_mono_uri|LV2 SC Mono
 BUNDLES
 
-# JUCE's VST3 host reads the version from the plug-in's class info; the test compares it with the
+# JUCE's VST3 host reads the version from each edition's class info; the test compares it with the
 # version ObelonHostTests was built with, which is this one.
 vst3="$prefix/lib/vst3/$name.vst3/Contents/$(basename "$(dirname "$vst3_binary")")/$name.so"
+sc_vst3="$prefix/lib/vst3/VEK Obelon Tube Compressor SC.vst3/Contents/$(basename "$(dirname "$sc_vst3_binary")")/VEK Obelon Tube Compressor SC.so"
 mkdir -p "$scratch/home"
-if HOME="$scratch/home" OBELON_VST3_BINARY="$vst3" "$host_tests" --gtest_brief=1 \
+if HOME="$scratch/home" OBELON_VST3_BINARY="$vst3" OBELON_SC_VST3_BINARY="$sc_vst3" "$host_tests" --gtest_brief=1 \
     --gtest_filter=Vst3Host.ScanFindsTheProductWithItsCodesVersionAndCategory >"$scratch/vst3.log" 2>&1; then
-    compare "VST3, scanned by JUCE's host" "$version"
+    compare "VST3 and VST3 SC, scanned by JUCE's host" "$version"
 else
     cat "$scratch/vst3.log"
-    compare "VST3, scanned by JUCE's host" "$(sed -n '/^ *description.version$/{n;s/^ *Which is: //p}' "$scratch/vst3.log")"
+    compare "VST3 and VST3 SC, scanned by JUCE's host" \
+        "$(sed -n '/^ *description.version$/{n;s/^ *Which is: //p}' "$scratch/vst3.log" | sort -u | paste -sd /)"
 fi
-
-# JUCE's hosts do not load the sidechain edition; its VST3's class info, read as a host reads it,
-# carries the version.
-sc_vst3="$prefix/lib/vst3/VEK Obelon Tube Compressor SC.vst3/Contents/$(basename "$(dirname "$sc_vst3_binary")")/VEK Obelon Tube Compressor SC.so"
-compare "VST3 SC, its classes' version" \
-    "$(python3 "$repo/tests/install/plugin-identity.py" vst3 "$sc_vst3" 2>/dev/null | sed -n 's/^version: //p' | sort -u | paste -sd /)"
 
 # The renderer's --version came later than the rest: a renderer whose --help does not offer it yet
 # is named, not failed. One that offers it must print "obelon-render <version> ...".

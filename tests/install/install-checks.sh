@@ -105,10 +105,10 @@ BUNDLES
     echo "JUCE's VST3 and LV2 hosts: the installed plug-ins of both editions and their presets load and play like the processor"
 }
 
-# The sidechain edition as installed, read from the outside as hosts see it, beside what JUCE's
-# hosts check of it in check_plugins_load: the VST3 opens and names itself, lilv finds each
-# LV2 in the installed bundle with its key ports marked as a sidechain and the factory presets, its
-# binary hands out that URI, and its VST3 presets are the plain edition's, under its own name.
+# The sidechain edition as installed, beside what JUCE's hosts check of it in check_plugins_load
+# (the VST3's and the LV2s' names, codes and version, and their sound): lilv's own tools find each
+# LV2 in the installed bundle with its key ports marked as a sidechain and the factory presets, and
+# its VST3 presets are the plain edition's, under its own name.
 # <VST3 folder> <LV2 folder> <VST3 presets folder> of the install
 check_edition_loads() {
     local sc_name="VEK Obelon Tube Compressor SC" company="Quenmar Audio International"
@@ -116,17 +116,7 @@ check_edition_loads() {
     vst3="$1/$sc_name.vst3/Contents/$(basename "$(dirname "$sc_vst3_binary")")/$sc_name.so"
     lv2="$2/$sc_name.lv2/$(basename "$sc_lv2_binary")"
     lv2_mono="$2/$sc_name Mono.lv2/$(basename "$sc_lv2_mono_binary")"
-    local identity
-    identity="$(python3 "$repo/tests/install/plugin-identity.py" vst3 "$vst3" 2>&1)" ||
-        { echo "$identity"; fail "the installed edition's VST3 does not open: $vst3"; }
-    [ "$(sed -n 's/^name: //p' <<<"$identity" | sort -u)" = "$sc_name" ] ||
-        { echo "$identity"; fail "the installed edition's VST3 names other classes than $sc_name"; }
-    grep -qx "category: Audio Module Class" <<<"$identity" ||
-        { echo "$identity"; fail "the installed edition's VST3 has no audio processor"; }
-    [ "$(sed -n 's/^version: //p' <<<"$identity" | sort -u)" = "$version" ] ||
-        { echo "$identity"; fail "the installed edition's VST3 is not version $version"; }
-    echo "the edition's installed VST3 opens as $sc_name $version"
-
+    [ -f "$vst3" ] || fail "the edition's VST3 is not installed: $vst3"
     local specs="$scratch/lv2-specs" lv2_folder="$2" binary this_uri name channels info bundle presets_listed
     mkdir -p "$specs"
     ln -sfn /usr/lib/lv2/core.lv2 "$specs/core.lv2"
@@ -149,9 +139,6 @@ check_edition_loads() {
         if [ -z "$presets_listed" ] || [ "$presets_listed" != "$plain_presets_listed" ]; then
             fail "$this_uri lists the presets '${presets_listed//$'\n'/|}', the plain LV2 '${plain_presets_listed//$'\n'/|}'"
         fi
-        identity="$(python3 "$repo/tests/install/plugin-identity.py" lv2 "$binary" 2>&1)" || true
-        [ "$(sed -n 's/^uri: //p' <<<"$identity")" = "$this_uri" ] ||
-            { echo "$identity"; fail "the installed $binary does not hand out $this_uri (alone)"; }
         echo "lv2info: $name in the installed bundle $bundle, with $channels sidechain input(s) and the factory presets"
     done <<BUNDLES
 $lv2|$sc_uri|$sc_name|2

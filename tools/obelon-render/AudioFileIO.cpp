@@ -48,7 +48,7 @@ juce::String AudioFileIO::readableFormats()
     return "WAV, AIFF or FLAC";
 }
 
-AudioInput::AudioInput (const juce::File& fileToRead, Role role)
+AudioInput::AudioInput (const juce::File& fileToRead, Role role, Checks checks)
     : file (fileToRead)
     , name ((role == Role::key ? "the key " : "") + quoted (fileToRead))
 {
@@ -113,6 +113,9 @@ AudioInput::AudioInput (const juce::File& fileToRead, Role role)
 
     if (!(reader->sampleRate > 0.0))
         throw ToolError::file ("cannot read " + name + ": it gives no sample rate");
+
+    if (checks == Checks::headerOnly)
+        return;
 
     if (const auto missing = countMissingSamplesAtEnd(); missing > 0)
         throw ToolError::file ("cannot read " + name + ": " + cutShortMessage (missing));

@@ -30,11 +30,20 @@ public:
         key
     };
 
+    // How far the file is checked before it is read: all of it, or only its header, for a caller
+    // that wants to know its format and rate and will open it again, whole, to read it.
+    enum class Checks
+    {
+        whole,
+        headerOnly
+    };
+
     // Throws ToolError (file) for a missing, unreadable or unsupported file, for anything but a
     // regular file, for any other channel count, for a file that is cut short, and for a FLAC file
-    // whose frames or audio do not match their checksums. A key's messages call it the key; one of
-    // more channels is a wrong choice of file rather than a bad one: ToolError (usage).
-    explicit AudioInput (const juce::File& file, Role role = Role::input);
+    // whose frames or audio do not match their checksums (the last two only when checked whole). A
+    // key's messages call it the key; one of more channels is a wrong choice of file rather than a
+    // bad one: ToolError (usage).
+    explicit AudioInput (const juce::File& file, Role role = Role::input, Checks checks = Checks::whole);
 
     juce::AudioFormatReader& getReader() const noexcept { return *reader; }
 

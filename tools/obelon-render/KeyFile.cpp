@@ -34,7 +34,10 @@ void KeyFile::checkItServes (const juce::File& key, const juce::Array<juce::File
         double inputRate = 0.0;
         try
         {
-            inputRate = AudioInput (input).getReader().sampleRate;
+            // Each render checks its input whole; here the rate is all that matters.
+            inputRate = AudioInput (input, AudioInput::Role::input, AudioInput::Checks::headerOnly)
+                            .getReader()
+                            .sampleRate;
         }
         catch (const ToolError&)
         {

@@ -34,35 +34,33 @@ void writeText (const juce::File& file, const juce::String& text)
         throw std::runtime_error (("cannot write " + file.getFullPathName()).toStdString());
 }
 
-// The factory presets as the edition saves them: each loaded into a new instance and saved again,
-// so that the sidechain edition's carry its Key, at its default, as its own sessions do.
-struct EditionPresets
+// The factory presets of an edition. The plain edition's are the documents as they stand; the
+// sidechain edition's are each loaded into a new instance of it and saved again, so that they carry
+// its Key, at its default, as its own sessions do. `documents` holds what the latter point into.
+std::vector<FactoryPresets::Preset> presetsFor (Edition edition, std::vector<std::string>& documents)
 {
-    std::vector<std::string> documents;
-    std::vector<FactoryPresets::Preset> presets;
-};
+    if (edition == Edition::plain)
+        return FactoryPresets::all();
 
-EditionPresets presetsFor (Edition edition)
-{
-    EditionPresets result;
+    std::vector<FactoryPresets::Preset> presets;
+    documents.clear();
+    documents.reserve (FactoryPresets::all().size());
     for (const auto& preset : FactoryPresets::all())
     {
-        const std::unique_ptr<juce::AudioProcessor> processor (
-            edition == Edition::sidechain ? createSidechainPluginFilter() : createPluginFilter());
+        const std::unique_ptr<juce::AudioProcessor> processor (createSidechainPluginFilter());
         processor->setStateInformation (preset.document.data(), static_cast<int> (preset.document.size()));
         juce::MemoryBlock saved;
         processor->getStateInformation (saved);
-        result.documents.push_back (saved.toString().toStdString());
+        documents.push_back (saved.toString().toStdString());
+        presets.push_back ({preset.name, documents.back()});
     }
-    for (size_t i = 0; i < result.documents.size(); ++i)
-        result.presets.push_back ({FactoryPresets::all()[i].name, result.documents[i]});
-    return result;
+    return presets;
 }
 
 void writeLv2Files (const juce::File& bundle, const juce::String& uri, Edition edition)
 {
-    const auto edited = presetsFor (edition);
-    const auto& presets = edition == Edition::sidechain ? edited.presets : FactoryPresets::all();
+    std::vector<std::string> documents;
+    const auto presets = presetsFor (edition, documents);
     const auto dsp = bundle.getChildFile ("dsp.ttl");
     const auto manifest = bundle.getChildFile ("manifest.ttl");
     auto dspText = Lv2Metadata::addUnits (Lv2Metadata::amendDsp (readText (dsp), uri), uri);
@@ -80,8 +78,8 @@ void writeVst3Presets (const juce::File& folder, Edition edition)
         JucePlugin_ManufacturerCode, edition == Edition::sidechain
                                          ? static_cast<juce::uint32> (OBELON_SC_PLUGIN_CODE)
                                          : JucePlugin_PluginCode);
-    const auto edited = presetsFor (edition);
-    const auto& presets = edition == Edition::sidechain ? edited.presets : FactoryPresets::all();
+    std::vector<std::string> documents;
+    const auto presets = presetsFor (edition, documents);
     for (const auto& preset : presets)
     {
         const auto file = folder.getChildFile (juce::String (preset.name) + ".vstpreset");

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Lv2KeyPorts.h"
+#include "Lv2Instances.h"
 
 #include <algorithm>
 #include <array>
@@ -10,15 +10,16 @@ namespace
 {
 constexpr int kMaxChannels = 2;
 
-// A list that only grows: an entry freed by remove() waits for the next add(), so connect() can
+// A list that only grows: an entry freed by remove() waits for the next add(), so connectPort() can
 // walk it while another instance comes or goes. Entries live as long as the module, as many as
 // instances were alive at once.
 struct Instance
 {
     std::atomic<LV2_Handle> handle{nullptr};
+    NorrowAudioProcessor* processor = nullptr;
     int numMainInputs = 0;
     int numKeyInputs = 0;
-    // What the host connected the ports to; only its own instance's connect() touches them.
+    // What the host connected the ports to; only its own instance's connectPort() touches them.
     std::array<void*, kMaxChannels> mainPorts{};
     std::array<void*, kMaxChannels> keyPorts{};
     Instance* next = nullptr;
@@ -42,11 +43,11 @@ int mainChannelFor (const Instance& instance, int keyChannel) noexcept
 }
 } // namespace
 
-namespace Lv2KeyPorts
+namespace Lv2Instances
 {
-void add (LV2_Handle instance, int numMainInputs, int numKeyInputs)
+void add (LV2_Handle instance, NorrowAudioProcessor& processor, int numMainInputs, int numKeyInputs)
 {
-    if (instance == nullptr || numKeyInputs <= 0 || numMainInputs <= 0)
+    if (instance == nullptr)
         return;
 
     const std::lock_guard<std::mutex> guard (addingOrRemoving);
@@ -57,8 +58,10 @@ void add (LV2_Handle instance, int numMainInputs, int numKeyInputs)
         entry->next = firstInstance.load (std::memory_order_relaxed);
         firstInstance.store (entry, std::memory_order_release);
     }
-    entry->numMainInputs = std::min (numMainInputs, kMaxChannels);
-    entry->numKeyInputs = std::min (numKeyInputs, kMaxChannels);
+    entry->processor = &processor;
+    entry->numMainInputs = std::clamp (numMainInputs, 0, kMaxChannels);
+    // A key stands in for nothing without a main input to stand in with.
+    entry->numKeyInputs = entry->numMainInputs > 0 ? std::clamp (numKeyInputs, 0, kMaxChannels) : 0;
     entry->mainPorts = {};
     entry->keyPorts = {};
     entry->handle.store (instance, std::memory_order_release);
@@ -74,10 +77,16 @@ void remove (LV2_Handle instance)
         entry->handle.store (nullptr, std::memory_order_release);
 }
 
-void connect (LV2_Handle handle, uint32_t port, void* data, ConnectPort juceConnect) noexcept
+NorrowAudioProcessor* processorOf (LV2_Handle instance) noexcept
+{
+    auto* entry = instance != nullptr ? find (instance) : nullptr;
+    return entry != nullptr ? entry->processor : nullptr;
+}
+
+void connectPort (LV2_Handle handle, uint32_t port, void* data, ConnectPort juceConnect) noexcept
 {
     auto* instance = handle != nullptr ? find (handle) : nullptr;
-    if (instance == nullptr)
+    if (instance == nullptr || instance->numKeyInputs == 0)
     {
         juceConnect (handle, port, data);
         return;
@@ -110,4 +119,4 @@ void connect (LV2_Handle handle, uint32_t port, void* data, ConnectPort juceConn
 
     juceConnect (handle, port, data);
 }
-} // namespace Lv2KeyPorts
+} // namespace Lv2Instances
