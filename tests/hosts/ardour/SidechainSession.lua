@@ -13,20 +13,20 @@ Common.check (create_session (folder .. "/session", "session", Sidechain.sampleR
 -- Ardour's Lua offers no import; a bounce of an empty track makes a region of silence, whose files
 -- get the signals once the session is closed.
 local files = {}
-for _, spec in ipairs ({ { name = "stereo", inputs = 2, outputs = 2, signal = Sidechain.tone },
-                         { name = "mono", inputs = 1, outputs = 2, signal = Sidechain.tone },
-                         { name = "kick", inputs = 1, outputs = 1, signal = Sidechain.kick } }) do
-  local track = Session:new_audio_track (spec.inputs, spec.outputs, nil, 1, spec.name, ARDOUR.PresentationInfo.max_order,
+for _, wanted in ipairs ({ { name = "stereo", inputs = 2, outputs = 2, signal = Sidechain.tone },
+                           { name = "mono", inputs = 1, outputs = 2, signal = Sidechain.tone },
+                           { name = "kick", inputs = 1, outputs = 1, signal = Sidechain.kick } }) do
+  local track = Session:new_audio_track (wanted.inputs, wanted.outputs, nil, 1, wanted.name, ARDOUR.PresentationInfo.max_order,
                                          ARDOUR.TrackMode.Normal, true):front ()
-  Common.check (not track:isnil () and track:n_outputs ():n_audio () == spec.outputs,
-                "the " .. spec.name .. " track was not made")
+  Common.check (not track:isnil () and track:n_outputs ():n_audio () == wanted.outputs,
+                "the " .. wanted.name .. " track was not made")
   local region = track:bounce_range (0, Sidechain.length, ARDOUR.InterThreadInfo (), track:main_outs (), false,
-                                     spec.name, false)
-  Common.check (not region:isnil () and region:to_audioregion ():n_channels () == spec.inputs,
-                "the " .. spec.name .. " region was not made")
+                                     wanted.name, false)
+  Common.check (not region:isnil () and region:to_audioregion ():n_channels () == wanted.inputs,
+                "the " .. wanted.name .. " region was not made")
   track:playlist ():add_region (region, Temporal.timepos_t (0), 1, false)
   for source in region:master_sources ():iter () do
-    table.insert (files, { path = source:to_filesource ():path (), signal = spec.signal })
+    table.insert (files, { path = source:to_filesource ():path (), signal = wanted.signal })
   end
 end
 Session:save_state ("", false, false, false, false, false)
