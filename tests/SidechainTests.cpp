@@ -85,7 +85,9 @@ TEST (Sidechain, TheDetectorHearsTheKeyWhenExternal)
 {
     const auto quiet = makeSine (2, kLength, 220.0, kRate, 0.01f); // -40 dBFS: under the threshold
     const auto loud = makeSine (2, kLength, 110.0, kRate, 0.5f);   // -6 dBFS: 24 dB over it
-    const auto silent = juce::AudioBuffer<float> (2, kLength);
+    // JUCE's buffers start with whatever the heap held: silence has to be written.
+    auto silent = juce::AudioBuffer<float> (2, kLength);
+    silent.clear();
 
     for (const auto mode : kModes)
         for (const auto widths : kWidths)
