@@ -64,8 +64,59 @@ void modelVector (benchmark::State& state, const RubyKernelTable* kernels)
               [&engine] (RubyModel& model, float* const* channels, const MixGains& gains, juce::Random& noise)
               { return engine.process (model, channels, 2, kSliceSamples, gains, noise); });
 }
+// The pipeline's two stages apart, per oversampled stereo sample, on the same signal: the chain alone
+// (the envelope and the noise, one sample after another) and the vector work beside it alone (the
+// detector's levels, the gain computer and each channel's tube stage). modelVector runs both as the
+// engine does, one beside the other: the closer it comes to the larger of the two, the better the
+// processor overlaps them.
+void modelStage (benchmark::State& state, bool chainOnly)
+{
+    const auto& kernels = RubyKernels::best();
+    RubyBlockEngine engine;
+    constexpr int chunk = RubyBlockEngine::chunkSize;
+    std::vector<float> peaks (chunk + 1), levels (chunk), reductions (chunk),
+        noise[2] = {std::vector<float> (chunk), std::vector<float> (chunk)};
+    RubyChainState chain{0.0f, 0.01f, 0.001f, 0.0003f, {}};
+    std::int64_t seed = 1;
+
+    runModel (state,
+              [&] (RubyModel& model, float* const* channels, const MixGains& gains, juce::Random&)
+              {
+                  float sum = 0.0f;
+                  for (int start = 0; start < kSliceSamples; start += chunk)
+                  {
+                      float* const left = channels[0] + start;
+                      float* const right = channels[1] + start;
+                      kernels.detectorLevels (left, right, peaks.data(), levels.data(), chunk);
+                      kernels.whiteNoise (seed, noise[0].data(), noise[1].data(), chunk);
+                      RubyFinishJob finish;
+                      if (chainOnly)
+                      {
+                          sum += kernels.chainBeside (chain, levels.data(), noise[0].data(), noise[1].data(),
+                                                      chunk, finish);
+                          continue;
+                      }
+                      finish = {levels.data(),
+                                reductions.data(),
+                                {noise[0].data(), noise[1].data()},
+                                {left, right},
+                                chunk,
+                                model.thresholdDb,
+                                model.ratio,
+                                gains.wet,
+                                gains.dry,
+                                gains.makeup,
+                                model.cubicAmount,
+                                nullptr};
+                      sum += kernels.chainBeside (chain, nullptr, nullptr, nullptr, 0, finish);
+                  }
+                  return sum;
+              });
+}
 } // namespace
 
+BENCHMARK_CAPTURE (modelStage, chainAlone, true)->MinTime (0.2);
+BENCHMARK_CAPTURE (modelStage, workBesides, false)->MinTime (0.2);
 BENCHMARK (modelPlain)->MinTime (0.2);
 BENCHMARK_CAPTURE (modelVector, baseline, &RubyKernels::baseline())->MinTime (0.2);
 BENCHMARK_CAPTURE (modelVector, avx2, RubyKernels::avx2())->MinTime (0.2);

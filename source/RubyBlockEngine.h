@@ -32,8 +32,10 @@ struct ModelRamps
 
 // Runs RubyModel's algorithm in passes over chunks of samples instead of one sample at a time, so
 // that the costly functions (tanh, log10, 10^x, sqrt) run on vectors. The envelope and the noise,
-// which depend on the sample before, run in one tight serial loop in between. It advances the same
-// RubyModel state as RubyModel::process, so either can continue where the other stopped.
+// which depend on the sample before, run one sample after another, and beside them, in the same
+// loop, the vector work of the chunk before: a two-stage pipeline, so that the chain's latency, not
+// the sum of the two, is what a chunk costs. It advances the same RubyModel state as
+// RubyModel::process, so either can continue where the other stopped.
 class RubyBlockEngine
 {
 public:
@@ -51,19 +53,10 @@ public:
                    const MixGains& gains, juce::Random& noise, ModelRamps* ramps = nullptr,
                    const float* const* detector = nullptr) noexcept;
 
-private:
-    // Small enough that the work arrays stay in the first-level cache.
+    // Small enough that the work arrays of two chunks stay in the first-level cache.
     static constexpr int chunkSize = 256;
 
-    void envelopeAndNoise (RubyModel& model, juce::Random& noise, int n) noexcept;
-    void advanceRamps (ModelRamps& ramps, int n) noexcept;
-
-    const RubyKernelTable* kernelTable;
-    alignas (64) std::array<float, chunkSize + 1> peaks{};
-    alignas (64) std::array<float, chunkSize> levelsToGains{};
-    alignas (64) std::array<float, chunkSize> reductions{};
-    alignas (64) std::array<std::array<float, chunkSize>, 2> noiseValues{};
-
+private:
     struct RampValues
     {
         alignas (64) std::array<float, chunkSize> thresholdDb{};
@@ -72,5 +65,20 @@ private:
         alignas (64) std::array<float, chunkSize> dry{};
         alignas (64) std::array<float, chunkSize> makeup{};
     };
-    RampValues rampValues;
+
+    // One chunk's work arrays. The chain fills one while the other is finished.
+    struct Chunk
+    {
+        alignas (64) std::array<float, chunkSize + 1> peaks{};
+        alignas (64) std::array<float, chunkSize> levelsToGains{};
+        alignas (64) std::array<float, chunkSize> reductions{};
+        alignas (64) std::array<std::array<float, chunkSize>, 2> noise{};
+        RampValues rampValues;
+        RubyFinishJob::Ramps ramps{};
+    };
+
+    static void advanceRamps (ModelRamps& ramps, RampValues& values, int n) noexcept;
+
+    const RubyKernelTable* kernelTable;
+    std::array<Chunk, 2> chunks;
 };

@@ -1,9 +1,42 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The compressor's sample-independent work as loops over arrays, compiled once per instruction set.
-// Each kernel states exactly the arithmetic of the per-sample model (RubyModel); only the
-// transcendental functions differ, by a few ULP, because they come from the vector library.
+#include <cstdint>
+
+// What one oversampled sample of the model hands to the next: the envelope with its ballistics,
+// and the noise floor's two smoothed values.
+struct RubyChainState
+{
+    float envelope = 0.0f;
+    float attack = 0.0f;         // the attack coefficient, slowed down
+    float release = 0.0f;        // the release coefficient...
+    float releaseSpeedup = 0.0f; // ...and its growth with the envelope's level
+    float noise[2] = {};
+};
+
+// The vector work that finishes a chunk once its envelope is known: the gain computer, then the tube
+// stage, mix and makeup of each channel, in place. n == 0 leaves nothing to do.
+struct RubyFinishJob
+{
+    float* envelopeToGain = nullptr; // the envelope in; the linear gain out
+    float* reductions = nullptr;     // the gain reduction in dB out
+    const float* noise[2] = {};
+    float* channels[2] = {}; // the right one null for mono
+    int n = 0;
+
+    float thresholdDb = 0.0f, ratio = 1.0f, wet = 1.0f, dry = 0.0f, makeup = 1.0f, cubicAmount = 0.0f;
+
+    // While the controls ramp: their values per sample, which replace the five above.
+    struct Ramps
+    {
+        const float *thresholdDb, *ratio, *wet, *dry, *makeup;
+    };
+    const Ramps* ramps = nullptr;
+};
+
+// The compressor's work as loops over arrays, compiled once per instruction set. Each kernel states
+// exactly the arithmetic of the per-sample model (RubyModel); only the transcendental functions
+// differ, by a few ULP, because they come from the vector library.
 struct RubyKernelTable
 {
     // peaks[0] holds the previous slice's last peak on entry; peaks[1..n] receive the linked peaks
@@ -11,20 +44,16 @@ struct RubyKernelTable
     void (*detectorLevels) (const float* left, const float* right, float* peaks, float* levels,
                             int n) noexcept;
 
-    // From the envelope, in place: envelopeToGain[i] becomes the linear gain, reductions[i] the gain
-    // reduction in dB. Returns the sum of the reductions.
-    float (*gainComputer) (float* envelopeToGain, float* reductions, int n, float thresholdDb,
-                           float ratio) noexcept;
-    // The same with a threshold and a ratio per sample, while they ramp.
-    float (*gainComputerRamped) (float* envelopeToGain, float* reductions, int n, const float* thresholdDb,
-                                 const float* ratio) noexcept;
+    // The noise generator's next 2n draws (juce::Random's nextFloat(), channel 0 first), as each
+    // channel's white input to its noise filter: noise0[0..n) and noise1[0..n).
+    void (*whiteNoise) (std::int64_t& seed, float* noise0, float* noise1, int n) noexcept;
 
-    // The tube stage, mix and makeup for one channel, in place.
-    void (*tubeStage) (float* samples, const float* gains, const float* noise, int n, float wet, float dry,
-                       float makeup, float cubicAmount) noexcept;
-    // The same with the mix and makeup gains per sample, while they ramp.
-    void (*tubeStageRamped) (float* samples, const float* gains, const float* noise, int n, const float* wet,
-                             const float* dry, const float* makeup, float cubicAmount) noexcept;
+    // The envelope and the noise over levels[0..n), one sample after the other (levels become the
+    // envelope, and the white inputs in noise0 and noise1 the smoothed noise, in place), and in the same
+    // loop, beside that chain, the whole of `finish`: the vector work of the chunk before, whose
+    // envelope is known. Returns the sum of the finished chunk's gain reduction in dB.
+    float (*chainBeside) (RubyChainState& chain, float* levels, float* noise0, float* noise1, int n,
+                          const RubyFinishJob& finish) noexcept;
 
     const char* name;
 };
