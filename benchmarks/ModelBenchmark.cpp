@@ -120,3 +120,4 @@ BENCHMARK_CAPTURE (modelStage, workBesides, false)->MinTime (0.2);
 BENCHMARK (modelPlain)->MinTime (0.2);
 BENCHMARK_CAPTURE (modelVector, baseline, &RubyKernels::baseline())->MinTime (0.2);
 BENCHMARK_CAPTURE (modelVector, avx2, RubyKernels::avx2())->MinTime (0.2);
+BENCHMARK_CAPTURE (modelVector, avx512, RubyKernels::avx512())->MinTime (0.2);

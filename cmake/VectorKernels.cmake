@@ -23,9 +23,12 @@ set_target_properties(ObelonVectorKernels PROPERTIES POSITION_INDEPENDENT_CODE O
 target_compile_options(ObelonVectorKernels PRIVATE -O2 -ffp-contract=off)
 
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-    target_sources(ObelonVectorKernels PRIVATE source/RubyKernelsAvx2.cpp source/HalfBandKernelsAvx2.cpp)
+    target_sources(ObelonVectorKernels PRIVATE source/RubyKernelsAvx2.cpp source/HalfBandKernelsAvx2.cpp
+        source/RubyKernelsAvx512.cpp)
     set_source_files_properties(source/RubyKernelsAvx2.cpp source/HalfBandKernelsAvx2.cpp
         PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma")
+    set_source_files_properties(source/RubyKernelsAvx512.cpp
+        PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma;-mavx512f;-mavx512dq;-mavx512vl")
     target_compile_definitions(ObelonVectorKernels PRIVATE OBELON_AVX2_KERNELS=1)
     set(OBELON_AVX2_KERNELS ON)
 endif()

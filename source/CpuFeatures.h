@@ -9,4 +9,8 @@ namespace CpuFeatures
 // noxsave, some virtual machines): then the first AVX instruction faults, so the CPU's own feature
 // bits are not enough. Always false off x86-64.
 bool avx2WithFmaUsable() noexcept;
+
+// True when avx2WithFmaUsable() and the CPU also has AVX-512 F, DQ and VL, and the system saves the
+// mask registers and all 32 vector registers. Always false off x86-64.
+bool avx512Usable() noexcept;
 } // namespace CpuFeatures

@@ -66,11 +66,18 @@ const RubyKernelTable& baseline() noexcept;
 // AVX2 with FMA, or nullptr where this build or this CPU lacks it.
 const RubyKernelTable* avx2() noexcept;
 
+// The AVX2 kernels compiled for AVX-512 with VL and DQ: the same 8-lane code with 32 vector
+// registers and 64-bit multiplies; nullptr where this build or this CPU lacks them.
+const RubyKernelTable* avx512() noexcept;
+
 // The fastest table this CPU runs.
 const RubyKernelTable& best() noexcept;
 
 #if OBELON_AVX2_KERNELS
 // Built only on x86-64; call it only when the CPU has AVX2 and FMA.
 const RubyKernelTable& avx2Table() noexcept;
+
+// Call it only when CpuFeatures::avx512Usable().
+const RubyKernelTable& avx512Table() noexcept;
 #endif
 } // namespace RubyKernels

@@ -219,18 +219,23 @@ struct RubyKernelsFor
 
 #if defined(__AVX2__)
     // Four generators a fixed number of draws apart, one per 64-bit lane, jumping ahead together.
-    // AVX2 multiplies only 32-bit halves: the 48-bit product comes from three of those.
+    // AVX2 multiplies only 32-bit halves: the 48-bit product comes from three of those, where
+    // AVX-512 DQ has a 64-bit multiply.
     template <int Steps>
     static __m256i jumpAhead (__m256i states) noexcept
     {
         constexpr auto m = NoiseGenerator::jumpMultiplier (Steps);
         constexpr auto c = NoiseGenerator::jumpIncrement (Steps);
+#if defined(__AVX512DQ__) && defined(__AVX512VL__)
+        const auto product = _mm256_mullo_epi64 (states, _mm256_set1_epi64x (static_cast<long long> (m)));
+#else
         const auto mLow = _mm256_set1_epi64x (static_cast<long long> (m & 0xffffffffULL));
         const auto mHigh = _mm256_set1_epi64x (static_cast<long long> (m >> 32));
         const auto low = _mm256_mul_epu32 (states, mLow);
         const auto cross = _mm256_add_epi64 (_mm256_mul_epu32 (_mm256_srli_epi64 (states, 32), mLow),
                                              _mm256_mul_epu32 (states, mHigh));
         const auto product = _mm256_add_epi64 (low, _mm256_slli_epi64 (cross, 32));
+#endif
         return _mm256_and_si256 (_mm256_add_epi64 (product, _mm256_set1_epi64x (static_cast<long long> (c))),
                                  _mm256_set1_epi64x (static_cast<long long> (NoiseGenerator::mask)));
     }

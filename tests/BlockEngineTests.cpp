@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -157,8 +159,9 @@ TEST_P (BlockEngineAgainstPlainModel, SameOutputMeterAndStateOnEveryInstructionS
     const auto scale = std::pow (10.0f, -s.makeupDb / 20.0f);
 
     std::vector<const RubyKernelTable*> kernelSets{&RubyKernels::baseline()};
-    if (RubyKernels::avx2() != nullptr)
-        kernelSets.push_back (RubyKernels::avx2());
+    for (const auto* extended : {RubyKernels::avx2(), RubyKernels::avx512()})
+        if (extended != nullptr)
+            kernelSets.push_back (extended);
 
     for (const auto* kernels : kernelSets)
     {
@@ -199,33 +202,47 @@ INSTANTIATE_TEST_SUITE_P (SignalsSettingsChannels, BlockEngineAgainstPlainModel,
                                      "ch";
                           });
 
-// Linux lists "avx2" and "fma" among a CPU's flags only when it also saves the AVX registers: an
-// answer from outside the process, which the plug-in's own CPUID and XGETBV check must agree with.
-bool systemListsAvx2AndFma()
+// Linux lists "avx2", "fma" and the AVX-512 flags among a CPU's flags only when it also saves the
+// registers they need: an answer from outside the process, which the plug-in's own CPUID and XGETBV
+// checks must agree with.
+bool systemLists (std::initializer_list<const char*> wanted)
 {
     const auto info = juce::File ("/proc/cpuinfo").loadFileAsString();
     const auto flags = juce::StringArray::fromTokens (
         info.fromFirstOccurrenceOf ("flags", false, false).upToFirstOccurrenceOf ("\n", false, false), false);
-    return flags.contains ("avx2") && flags.contains ("fma");
+    return std::all_of (wanted.begin(), wanted.end(),
+                        [&flags] (const char* flag) { return flags.contains (flag); });
 }
 
-TEST (BlockEngineDispatch, PicksAvx2WhereTheSystemAllowsItAndAgreesWithTheBaseline)
+TEST (BlockEngineDispatch, PicksTheWidestTheSystemAllowsAndAgreesWithTheBaseline)
 {
-    const bool cpuHasAvx2 = systemListsAvx2AndFma();
+    const bool cpuHasAvx2 = systemLists ({"avx2", "fma"});
+    const bool cpuHasAvx512 = cpuHasAvx2 && systemLists ({"avx512f", "avx512dq", "avx512vl"});
     EXPECT_EQ (RubyKernels::avx2() != nullptr, cpuHasAvx2);
-    EXPECT_EQ (&RubyKernels::best(), cpuHasAvx2 ? RubyKernels::avx2() : &RubyKernels::baseline());
+    EXPECT_EQ (RubyKernels::avx512() != nullptr, cpuHasAvx512);
+    const auto* widest = cpuHasAvx512 ? RubyKernels::avx512()
+                         : cpuHasAvx2 ? RubyKernels::avx2()
+                                      : &RubyKernels::baseline();
+    EXPECT_EQ (&RubyKernels::best(), widest);
     EXPECT_NE (&RubyKernels::baseline(), RubyKernels::avx2());
+    if (cpuHasAvx512)
+    {
+        EXPECT_NE (RubyKernels::avx2(), RubyKernels::avx512());
+    }
 
     if (!cpuHasAvx2)
         GTEST_SKIP() << "this CPU runs the baseline kernels only";
 
     const auto& s = settingsTable[4];
-    for (const auto& signal : signals)
-    {
-        const auto baseline = run (signal.signal, s, 2, 12000, {512}, &RubyKernels::baseline());
-        const auto best = run (signal.signal, s, 2, 12000, {512}, RubyKernels::avx2());
-        EXPECT_LE (worstDifference (baseline, best), 1.0e-6f) << signal.name;
-    }
+    for (const auto* extended : {RubyKernels::avx2(), RubyKernels::avx512()})
+        if (extended != nullptr)
+            for (const auto& signal : signals)
+            {
+                const auto baseline = run (signal.signal, s, 2, 12000, {512}, &RubyKernels::baseline());
+                const auto wider = run (signal.signal, s, 2, 12000, {512}, extended);
+                EXPECT_LE (worstDifference (baseline, wider), 1.0e-6f)
+                    << signal.name << " " << extended->name;
+            }
 }
 
 // In the engine: the oversampler around either implementation of the model, in every mode.
