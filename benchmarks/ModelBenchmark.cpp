@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "JuceCompat.h"
 #include "RubyBlockEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -88,7 +89,8 @@ void modelStage (benchmark::State& state, bool chainOnly)
                       float* const left = channels[0] + start;
                       float* const right = channels[1] + start;
                       kernels.detectorLevels (left, right, peaks.data(), levels.data(), chunk);
-                      kernels.whiteNoise (seed, noise[0].data(), noise[1].data(), chunk);
+                      kernels.whiteNoise (seed, juce_compat::randomFloatClampedFrom, noise[0].data(),
+                                          noise[1].data(), chunk);
                       RubyFinishJob finish;
                       if (chainOnly)
                       {

@@ -14,6 +14,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #endif
 
+#include <limits>
 #include <memory>
 
 // JUCE 8.0.9 gave AudioFormat's writers an options object and moved the plug-in formats out of
@@ -39,6 +40,16 @@ constexpr bool exactlyEqual (Type a, Type b) noexcept
     return a == b;
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 }
+
+// juce::Random::nextFloat() keeps its values below 1 by returning 1 - epsilon instead of those from
+// here up: JUCE 7 replaces only a value that rounded to 1, JUCE 8 every value above 1 - epsilon
+// (that is 1 - epsilon / 2 and 1).
+inline constexpr float randomFloatClampedFrom =
+#if JUCE_MAJOR_VERSION >= 8
+    1.0f - std::numeric_limits<float>::epsilon() / 2.0f;
+#else
+    1.0f;
+#endif
 
 // Whether JUCE's oversampler takes the fractional delay that would make its latency whole for a whole
 // sample, and so adds none: JUCE 8 compares with approximatelyEqual, JUCE 7 exactly.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RubyBlockEngine.h"
 
+#include "JuceCompat.h"
+
 #include <algorithm>
 
 void ModelRamps::reset (double oversampledRate, double rampSeconds) noexcept
@@ -101,7 +103,8 @@ float RubyBlockEngine::process (RubyModel& model, float* const* channels, int nu
         chunk.peaks[0] = model.previousPeak;
         kernels.detectorLevels (heardLeft, heardRight, chunk.peaks.data(), chunk.levelsToGains.data(), n);
         model.previousPeak = chunk.peaks[static_cast<size_t> (n)];
-        kernels.whiteNoise (seed, chunk.noise[0].data(), chunk.noise[1].data(), n);
+        kernels.whiteNoise (seed, juce_compat::randomFloatClampedFrom, chunk.noise[0].data(),
+                            chunk.noise[1].data(), n);
 
         const auto ramping = ramps != nullptr && ramps->isMoving();
         if (ramping)

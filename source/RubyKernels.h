@@ -45,8 +45,10 @@ struct RubyKernelTable
                             int n) noexcept;
 
     // The noise generator's next 2n draws (juce::Random's nextFloat(), channel 0 first), as each
-    // channel's white input to its noise filter: noise0[0..n) and noise1[0..n).
-    void (*whiteNoise) (std::int64_t& seed, float* noise0, float* noise1, int n) noexcept;
+    // channel's white input to its noise filter: noise0[0..n) and noise1[0..n). nextFloat() keeps
+    // its values below 1 by turning those from clampFrom up into 1 - epsilon, and where that starts
+    // depends on the JUCE version (juce_compat::randomFloatClampedFrom).
+    void (*whiteNoise) (std::int64_t& seed, float clampFrom, float* noise0, float* noise1, int n) noexcept;
 
     // The envelope and the noise over levels[0..n), one sample after the other (levels become the
     // envelope, and the white inputs in noise0 and noise1 the smoothed noise, in place), and in the same

@@ -208,11 +208,11 @@ struct RubyKernelsFor
         }
 
         // nextFloat()'s value of a state, mapped to [-1, 1) as the model uses it, and scaled into
-        // the noise filter.
-        static float filterInput (std::uint64_t state) noexcept
+        // the noise filter. Values from clampFrom up become 1 - epsilon (RubyKernelTable::whiteNoise).
+        static float filterInput (std::uint64_t state, float clampFrom) noexcept
         {
             auto value = static_cast<float> (static_cast<std::uint32_t> (state >> 16)) / 4294967296.0f;
-            value = value == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : value;
+            value = value >= clampFrom ? 1.0f - std::numeric_limits<float>::epsilon() : value;
             return RubyConstants::kNoiseInput * (2.0f * value - 1.0f);
         }
     };
@@ -241,7 +241,7 @@ struct RubyKernelsFor
     }
 
     // filterInput() of eight states, four in each vector, in order.
-    static __m256 filterInputs (__m256i first, __m256i second) noexcept
+    static __m256 filterInputs (__m256i first, __m256i second, float clampFrom) noexcept
     {
         const auto lowHalves = _mm256_setr_epi32 (0, 2, 4, 6, 1, 3, 5, 7);
         const auto a = _mm256_permutevar8x32_epi32 (_mm256_srli_epi64 (first, 16), lowHalves);
@@ -255,14 +255,15 @@ struct RubyKernelsFor
                                     _mm256_set1_ps (1.0f / 4294967296.0f));
         const auto one = _mm256_set1_ps (1.0f);
         value = _mm256_blendv_ps (value, _mm256_set1_ps (1.0f - std::numeric_limits<float>::epsilon()),
-                                  _mm256_cmp_ps (value, one, _CMP_EQ_OQ));
+                                  _mm256_cmp_ps (value, _mm256_set1_ps (clampFrom), _CMP_GE_OQ));
         const auto white = _mm256_sub_ps (_mm256_mul_ps (_mm256_set1_ps (2.0f), value), one);
         return _mm256_mul_ps (_mm256_set1_ps (RubyConstants::kNoiseInput), white);
     }
 
     // Whole batches of eight samples: sixteen draws each, channel 0's on the odd draws (the first,
     // the third...), channel 1's on the even ones. Returns how many samples it filled.
-    static int whiteNoiseBatches (NoiseGenerator& generator, float* noise0, float* noise1, int n) noexcept
+    static int whiteNoiseBatches (NoiseGenerator& generator, float clampFrom, float* noise0, float* noise1,
+                                  int n) noexcept
     {
         constexpr int samplesPerBatch = 8;
         const auto batches = n / samplesPerBatch;
@@ -286,8 +287,10 @@ struct RubyKernelsFor
 
         for (int b = 0; b < batches; ++b)
         {
-            _mm256_storeu_ps (noise0 + b * samplesPerBatch, filterInputs (channel0Low, channel0High));
-            _mm256_storeu_ps (noise1 + b * samplesPerBatch, filterInputs (channel1Low, channel1High));
+            _mm256_storeu_ps (noise0 + b * samplesPerBatch,
+                              filterInputs (channel0Low, channel0High, clampFrom));
+            _mm256_storeu_ps (noise1 + b * samplesPerBatch,
+                              filterInputs (channel1Low, channel1High, clampFrom));
             last = channel1High;
             channel0Low = jumpAhead<2 * samplesPerBatch> (channel0Low);
             channel0High = jumpAhead<2 * samplesPerBatch> (channel0High);
@@ -315,7 +318,7 @@ struct RubyKernelsFor
                               _mm_set1_epi64x (static_cast<long long> (NoiseGenerator::mask)));
     }
 
-    static __m128 filterInputs (__m128i first, __m128i second) noexcept
+    static __m128 filterInputs (__m128i first, __m128i second, float clampFrom) noexcept
     {
         const auto a = _mm_shuffle_epi32 (_mm_srli_epi64 (first, 16), _MM_SHUFFLE (3, 1, 2, 0));
         const auto b = _mm_shuffle_epi32 (_mm_srli_epi64 (second, 16), _MM_SHUFFLE (3, 1, 2, 0));
@@ -325,14 +328,15 @@ struct RubyKernelsFor
         auto value = _mm_mul_ps (_mm_add_ps (_mm_mul_ps (high, _mm_set1_ps (65536.0f)), low),
                                  _mm_set1_ps (1.0f / 4294967296.0f));
         const auto one = _mm_set1_ps (1.0f);
-        const auto isOne = _mm_cmpeq_ps (value, one);
-        value = _mm_or_ps (_mm_and_ps (isOne, _mm_set1_ps (1.0f - std::numeric_limits<float>::epsilon())),
-                           _mm_andnot_ps (isOne, value));
+        const auto clamped = _mm_cmpge_ps (value, _mm_set1_ps (clampFrom));
+        value = _mm_or_ps (_mm_and_ps (clamped, _mm_set1_ps (1.0f - std::numeric_limits<float>::epsilon())),
+                           _mm_andnot_ps (clamped, value));
         const auto white = _mm_sub_ps (_mm_mul_ps (_mm_set1_ps (2.0f), value), one);
         return _mm_mul_ps (_mm_set1_ps (RubyConstants::kNoiseInput), white);
     }
 
-    static int whiteNoiseBatches (NoiseGenerator& generator, float* noise0, float* noise1, int n) noexcept
+    static int whiteNoiseBatches (NoiseGenerator& generator, float clampFrom, float* noise0, float* noise1,
+                                  int n) noexcept
     {
         constexpr int samplesPerBatch = 4;
         const auto batches = n / samplesPerBatch;
@@ -354,8 +358,8 @@ struct RubyKernelsFor
 
         for (int b = 0; b < batches; ++b)
         {
-            _mm_storeu_ps (noise0 + b * samplesPerBatch, filterInputs (channel0Low, channel0High));
-            _mm_storeu_ps (noise1 + b * samplesPerBatch, filterInputs (channel1Low, channel1High));
+            _mm_storeu_ps (noise0 + b * samplesPerBatch, filterInputs (channel0Low, channel0High, clampFrom));
+            _mm_storeu_ps (noise1 + b * samplesPerBatch, filterInputs (channel1Low, channel1High, clampFrom));
             last = channel1High;
             channel0Low = jumpAhead<2 * samplesPerBatch> (channel0Low);
             channel0High = jumpAhead<2 * samplesPerBatch> (channel0High);
@@ -368,19 +372,19 @@ struct RubyKernelsFor
     }
 #endif
 
-    static void whiteNoise (std::int64_t& seed, float* noise0, float* noise1, int n) noexcept
+    static void whiteNoise (std::int64_t& seed, float clampFrom, float* noise0, float* noise1, int n) noexcept
     {
         NoiseGenerator generator{static_cast<std::uint64_t> (seed)};
         int i = 0;
 #if defined(__SSE2__)
-        i = whiteNoiseBatches (generator, noise0, noise1, n);
+        i = whiteNoiseBatches (generator, clampFrom, noise0, noise1, n);
 #endif
         for (; i < n; ++i)
         {
             generator.seed = NoiseGenerator::next (generator.seed);
-            noise0[i] = NoiseGenerator::filterInput (generator.seed);
+            noise0[i] = NoiseGenerator::filterInput (generator.seed, clampFrom);
             generator.seed = NoiseGenerator::next (generator.seed);
-            noise1[i] = NoiseGenerator::filterInput (generator.seed);
+            noise1[i] = NoiseGenerator::filterInput (generator.seed, clampFrom);
         }
         seed = static_cast<std::int64_t> (generator.seed);
     }

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "JuceCompat.h"
 #include "ProcessorTestHelpers.h"
 #include "RubyBlockEngine.h"
+#include "RubyConstants.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -243,6 +246,52 @@ TEST (BlockEngineDispatch, PicksTheWidestTheSystemAllowsAndAgreesWithTheBaseline
                 EXPECT_LE (worstDifference (baseline, wider), 1.0e-6f)
                     << signal.name << " " << extended->name;
             }
+}
+
+// The noise draws come out of every table as juce::Random's own, including the values at the very top
+// of its range that nextFloat() keeps below 1 (where JUCE 7 and 8 differ), in every place of a
+// vector batch and in the tail after the last whole one.
+TEST (BlockEngineNoise, DrawsAreJuceRandomsUpToTheTopOfItsRange)
+{
+    constexpr std::uint64_t multiplier = 0x5deece66dULL, increment = 11, mask = (1ULL << 48) - 1;
+    auto inverse = multiplier; // Newton's iteration: the multiplier's inverse modulo 2^64
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2 - multiplier * inverse;
+    const auto stepBack = [&] (std::uint64_t state) { return ((state - increment) * inverse) & mask; };
+
+    constexpr int n = 37; // four batches of eight (nine of four) and a tail
+    std::vector<const RubyKernelTable*> tables{&RubyKernels::baseline()};
+    for (const auto* extended : {RubyKernels::avx2(), RubyKernels::avx512()})
+        if (extended != nullptr)
+            tables.push_back (extended);
+
+    // nextFloat() of these: exactly 1 before the clamp, 1 - 2^-24 (clamped by JUCE 8 only), 1 - 2^-23.
+    for (const std::uint32_t top : {0xffffffffU, 0xffffff40U, 0xfffffe80U})
+        for (const int draw : {1, 2, 15, 16, 17, 2 * n})
+        {
+            auto state = (static_cast<std::uint64_t> (top) << 16) | 0x1234U;
+            for (int i = 0; i < draw; ++i)
+                state = stepBack (state);
+
+            juce::Random random (static_cast<juce::int64> (state));
+            std::vector<float> expected[2] = {std::vector<float> (n), std::vector<float> (n)};
+            for (int i = 0; i < n; ++i)
+                for (auto& channel : expected)
+                    channel[static_cast<size_t> (i)] =
+                        RubyConstants::kNoiseInput * (2.0f * random.nextFloat() - 1.0f);
+
+            for (const auto* table : tables)
+            {
+                SCOPED_TRACE (testing::Message() << table->name << ", value " << top << " at draw " << draw);
+                std::int64_t seed = static_cast<std::int64_t> (state);
+                std::vector<float> drawn[2] = {std::vector<float> (n), std::vector<float> (n)};
+                table->whiteNoise (seed, juce_compat::randomFloatClampedFrom, drawn[0].data(),
+                                   drawn[1].data(), n);
+                EXPECT_EQ (drawn[0], expected[0]);
+                EXPECT_EQ (drawn[1], expected[1]);
+                EXPECT_EQ (seed, random.getSeed());
+            }
+        }
 }
 
 // In the engine: the oversampler around either implementation of the model, in every mode.
