@@ -70,8 +70,8 @@ void RubyBlockEngine::advanceRamps (ModelRamps& ramps, RampValues& values, int n
     }
 }
 
-// Each chunk's levels, then its chain beside the finishing of the chunk before; a last call with no
-// chain finishes the last chunk.
+// Each chunk's levels and noise draws, then its chain beside the finishing of the chunk before; a
+// last call with no chain finishes the last chunk.
 float RubyBlockEngine::process (RubyModel& model, float* const* channels, int numChannels, int numSamples,
                                 const MixGains& gains, juce::Random& noise, ModelRamps* ramps,
                                 const float* const* detector) noexcept

@@ -396,7 +396,6 @@ struct RubyKernelsFor
         return 0.0f;
     }
 
-    // The chain's state in registers for a whole chunk.
     // The envelope's step towards the level, with attack or release by the level's side of it.
     // Attack or release changes from one oversampled sample to the next whenever the level crosses
     // the envelope, so a branch here is mispredicted often, and it costs more than the whole step:
@@ -457,6 +456,7 @@ struct RubyKernelsFor
         Lane value;
     };
 
+    // The chain's state in registers for a whole chunk.
     struct Chain
     {
         explicit Chain (const RubyChainState& s) noexcept
