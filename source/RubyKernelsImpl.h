@@ -260,46 +260,27 @@ struct RubyKernelsFor
         return _mm256_mul_ps (_mm256_set1_ps (RubyConstants::kNoiseInput), white);
     }
 
-    // Whole batches of eight samples: sixteen draws each, channel 0's on the odd draws (the first,
-    // the third...), channel 1's on the even ones. Returns how many samples it filled.
-    static int whiteNoiseBatches (NoiseGenerator& generator, float clampFrom, float* noise0, float* noise1,
-                                  int n) noexcept
+    // Four generators per vector of seeds; one batch of eight samples uses two vectors per channel.
+    using SeedLanes = __m256i;
+    static constexpr int seedsPerLanes = 4;
+
+    // Every other draw from draws[first], one per lane.
+    static SeedLanes everyOther (const std::uint64_t* draws, int first) noexcept
     {
-        constexpr int samplesPerBatch = 8;
-        const auto batches = n / samplesPerBatch;
-        if (batches == 0)
-            return 0;
+        return _mm256_setr_epi64x (
+            static_cast<long long> (draws[first]), static_cast<long long> (draws[first + 2]),
+            static_cast<long long> (draws[first + 4]), static_cast<long long> (draws[first + 6]));
+    }
 
-        alignas (32) std::uint64_t draws[2 * samplesPerBatch];
-        auto state = generator.seed;
-        for (auto& draw : draws)
-            draw = state = NoiseGenerator::next (state);
+    static void storeFilterInputs (float* destination, SeedLanes first, SeedLanes second,
+                                   float clampFrom) noexcept
+    {
+        _mm256_storeu_ps (destination, filterInputs (first, second, clampFrom));
+    }
 
-        const auto lanes = [&draws] (int first)
-        {
-            return _mm256_setr_epi64x (
-                static_cast<long long> (draws[first]), static_cast<long long> (draws[first + 2]),
-                static_cast<long long> (draws[first + 4]), static_cast<long long> (draws[first + 6]));
-        };
-        auto channel0Low = lanes (0), channel0High = lanes (8), channel1Low = lanes (1),
-             channel1High = lanes (9);
-        auto last = channel1High;
-
-        for (int b = 0; b < batches; ++b)
-        {
-            _mm256_storeu_ps (noise0 + b * samplesPerBatch,
-                              filterInputs (channel0Low, channel0High, clampFrom));
-            _mm256_storeu_ps (noise1 + b * samplesPerBatch,
-                              filterInputs (channel1Low, channel1High, clampFrom));
-            last = channel1High;
-            channel0Low = jumpAhead<2 * samplesPerBatch> (channel0Low);
-            channel0High = jumpAhead<2 * samplesPerBatch> (channel0High);
-            channel1Low = jumpAhead<2 * samplesPerBatch> (channel1Low);
-            channel1High = jumpAhead<2 * samplesPerBatch> (channel1High);
-        }
-
-        generator.seed = static_cast<std::uint64_t> (_mm256_extract_epi64 (last, 3));
-        return batches * samplesPerBatch;
+    static std::uint64_t lastSeed (SeedLanes seeds) noexcept
+    {
+        return static_cast<std::uint64_t> (_mm256_extract_epi64 (seeds, 3));
     }
 #elif defined(__SSE2__)
     // The same with two generators per vector, as SSE2 multiplies 32-bit halves of two 64-bit lanes.
@@ -335,10 +316,34 @@ struct RubyKernelsFor
         return _mm_mul_ps (_mm_set1_ps (RubyConstants::kNoiseInput), white);
     }
 
+    using SeedLanes = __m128i;
+    static constexpr int seedsPerLanes = 2;
+
+    static SeedLanes everyOther (const std::uint64_t* draws, int first) noexcept
+    {
+        return _mm_set_epi64x (static_cast<long long> (draws[first + 2]),
+                               static_cast<long long> (draws[first]));
+    }
+
+    static void storeFilterInputs (float* destination, SeedLanes first, SeedLanes second,
+                                   float clampFrom) noexcept
+    {
+        _mm_storeu_ps (destination, filterInputs (first, second, clampFrom));
+    }
+
+    static std::uint64_t lastSeed (SeedLanes seeds) noexcept
+    {
+        return static_cast<std::uint64_t> (_mm_cvtsi128_si64 (_mm_unpackhi_epi64 (seeds, seeds)));
+    }
+#endif
+
+#if defined(__SSE2__)
+    // Whole batches of samples, two vectors of seeds per channel each: channel 0's on the odd draws
+    // (the first, the third...), channel 1's on the even ones. Returns how many samples it filled.
     static int whiteNoiseBatches (NoiseGenerator& generator, float clampFrom, float* noise0, float* noise1,
                                   int n) noexcept
     {
-        constexpr int samplesPerBatch = 4;
+        constexpr int samplesPerBatch = 2 * seedsPerLanes;
         const auto batches = n / samplesPerBatch;
         if (batches == 0)
             return 0;
@@ -348,18 +353,14 @@ struct RubyKernelsFor
         for (auto& draw : draws)
             draw = state = NoiseGenerator::next (state);
 
-        const auto lanes = [&draws] (int first) {
-            return _mm_set_epi64x (static_cast<long long> (draws[first + 2]),
-                                   static_cast<long long> (draws[first]));
-        };
-        auto channel0Low = lanes (0), channel0High = lanes (4), channel1Low = lanes (1),
-             channel1High = lanes (5);
+        auto channel0Low = everyOther (draws, 0), channel0High = everyOther (draws, samplesPerBatch);
+        auto channel1Low = everyOther (draws, 1), channel1High = everyOther (draws, samplesPerBatch + 1);
         auto last = channel1High;
 
         for (int b = 0; b < batches; ++b)
         {
-            _mm_storeu_ps (noise0 + b * samplesPerBatch, filterInputs (channel0Low, channel0High, clampFrom));
-            _mm_storeu_ps (noise1 + b * samplesPerBatch, filterInputs (channel1Low, channel1High, clampFrom));
+            storeFilterInputs (noise0 + b * samplesPerBatch, channel0Low, channel0High, clampFrom);
+            storeFilterInputs (noise1 + b * samplesPerBatch, channel1Low, channel1High, clampFrom);
             last = channel1High;
             channel0Low = jumpAhead<2 * samplesPerBatch> (channel0Low);
             channel0High = jumpAhead<2 * samplesPerBatch> (channel0High);
@@ -367,7 +368,7 @@ struct RubyKernelsFor
             channel1High = jumpAhead<2 * samplesPerBatch> (channel1High);
         }
 
-        generator.seed = static_cast<std::uint64_t> (_mm_cvtsi128_si64 (_mm_unpackhi_epi64 (last, last)));
+        generator.seed = lastSeed (last);
         return batches * samplesPerBatch;
     }
 #endif
