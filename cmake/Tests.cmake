@@ -40,7 +40,9 @@ add_executable(ObelonTests
     tests/ModeChangeTests.cpp
     tests/ProcessorLifeCycleTests.cpp
     tests/AliasingTests.cpp
-    tests/SidechainTests.cpp)
+    tests/SidechainTests.cpp
+    tests/torture/OutputBound.cpp
+    tests/torture/OutputBoundTests.cpp)
 target_include_directories(ObelonTests PRIVATE tests)
 target_link_libraries(ObelonTests PRIVATE ObelonTestMain ObelonAllocationCounter)
 obelon_link_shared_code(ObelonTests)

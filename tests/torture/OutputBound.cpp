@@ -81,5 +81,5 @@ float OutputBound::addBlock (const juce::AudioBuffer<float>& input, int numChann
 
     const auto model = outputGain * worst.makeupHigh *
                        (worst.wetHigh * yMax * downL1 + worst.dryHigh * worst.inputPeak * upL1 * downL1);
-    return juce::jmax (worst.inputPeak, model);
+    return juce::jmax (worst.inputPeak, model) * (1.0f + fadeRounding);
 }

@@ -4,6 +4,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <deque>
+#include <limits>
 
 // The largest output level the compressor's model can produce, from what the host knows: the
 // input it sent and the makeup and mix it set. Per block, the plug-in's output has to stay below
@@ -21,6 +22,11 @@
 //    processor's) for 1, 2 and 3 stages: up 3.77, 3.88, 3.95 at the worst output phase; down 3.23,
 //    3.10, 3.22 over all input phases. Their ringing is long: a 1e30 impulse through both stays
 //    above 1e-6 for 1216 host samples at most, so older input counts for nothing after 4096.
+//
+// The output may pass that by the rounding of the processor's fades, a * (1 - s) + b * s, into and
+// out of bypass and from one mode's path to the next (fadeRounding): a fade can round an ulp past
+// the larger of a and b, and both may be as large as the peak (two bypassed paths, each with its
+// own latency, pass on two input samples). A mode's fade can take two paths that each fade bypass.
 class OutputBound
 {
 public:
@@ -46,6 +52,7 @@ public:
     static constexpr float upL1 = 3.95f;
     static constexpr float downL1 = 3.23f;
     static constexpr int ringingSamples = 4096;
+    static constexpr float fadeRounding = 4 * std::numeric_limits<float>::epsilon();
 
 private:
     // A ramp may be redirected before it arrives: until it holds one target for a whole ramp, it
