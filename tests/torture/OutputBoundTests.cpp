@@ -25,11 +25,10 @@ TEST (TortureOutputBound, AllowsTheRoundingOfAFadeAndLittleMore)
     // Not a power of two, so that the fade's two shares do not both come out exact.
     constexpr int steps = 100000;
     float largestFade = 0.0f;
-    for (const float otherShare : {1.0f, 0.75f})
+    for (const float other : {peak, 0.75f * peak})
         for (int step = 0; step <= steps; ++step)
         {
             const auto s = static_cast<float> (step) / static_cast<float> (steps);
-            const auto other = peak * otherShare;
             largestFade = juce::jmax (largestFade, std::abs (other * (1.0f - s) + peak * s));
         }
 
